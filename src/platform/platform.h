@@ -1,0 +1,15 @@
+// Operating-system services the shell relies on: message boxes, sleeping, the environment.
+#pragma once
+
+enum class MessageIcon { Error, Warning };
+
+// Shows text in a box captioned with the window title, with one OK button, above any
+// full-screen window, and blocks until it is closed. The text also goes to standard error;
+// without a display it goes there alone. Tests link a recorder in its place.
+void platformMessageBox(const char* text, MessageIcon icon);
+
+// Waits at least the given number of milliseconds.
+void platformSleep(int milliseconds);
+
+// True when the variable is present in the environment, whatever its value.
+bool platformEnvironmentSet(const char* name);

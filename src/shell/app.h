@@ -1,0 +1,49 @@
+// Program-wide settings, run state and error reporting shared by every folder.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// Chosen in the setup dialog (defaults until Run writes them).
+extern int32_t fullscreen;        // 0/1
+extern int32_t loopMusic;         // 0/1
+extern int32_t antiAlias;         // 0/1; cleared when multisampling is unavailable
+extern int32_t displayModeIndex;  // platform display-mode number
+extern float aspectRatio;         // monitor shape: 4/3, 16/10 or 16/9
+extern float viewportFraction;    // share of the window height the 16:9 picture takes: 0.75, 0.9, 1.0
+
+// Size of the chosen display mode, which is also the window's client size.
+extern int32_t screenWidth;
+extern int32_t screenHeight;
+
+// Incremented (never set) by a quit message, Esc and the music's end; written from the audio
+// thread too, hence atomic. The frame loop runs while it is 0.
+extern std::atomic<int32_t> quitRequested;
+// 0 during set-up and precalculation, 1 once the music starts.
+extern int32_t demoRunning;
+
+// The caption of the window and of every message box.
+inline constexpr const char* kWindowTitle = "QRN-05: ostravel";
+
+// A failed requirement: shows the message, then tears down and exits with status 1,
+// unless "FUCK_TRESK" is set in the environment, in which case the caller goes on.
+void fatalError(const char* message);
+void fatalErrorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A non-fatal problem: shows the message and returns.
+void warning(const char* message);
+void warningf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Releases the GL context and window and restores a full-screen display mode.
+void killGlWindow();
+
+// Multitexture entry points fetched from the driver at start-up; the renderer calls them
+// through these pointers.
+#include "platform/gl.h"
+extern PFNGLACTIVETEXTUREARBPROC activeTextureARB;
+extern PFNGLCLIENTACTIVETEXTUREARBPROC clientActiveTextureARB;
+extern PFNGLMULTITEXCOORD2FARBPROC multiTexCoord2fARB;
+extern PFNGLTEXIMAGE3DPROC texImage3D;
+
+// The entry point's whole run: dialog, set-up, precalculation, music, frames, shutdown.
+// Returns the process exit status.
+int runDemo();
