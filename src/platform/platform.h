@@ -13,3 +13,7 @@ void platformSleep(int milliseconds);
 
 // True when the variable is present in the environment, whatever its value.
 bool platformEnvironmentSet(const char* name);
+
+// Presents the back buffer of the current GL window. Lives in a file of its own so that a test
+// can link its own definition in its place.
+void platformSwapBuffers();

@@ -1,0 +1,79 @@
+// Textures: the record shared by images, generated textures and render targets, and their makers.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "render/render_flags.h"
+
+// A GL texture and the texture-matrix scales that make coordinates 0..1 address exactly its
+// picture inside the allocated (padded or partly used) area.
+struct Texture {
+    uint32_t glName;  // from glGenTextures
+    float scaleS;     // texture-matrix scales loaded at every bind
+    float scaleT;
+    float scaleR;
+    int32_t width;    // allocated size in texels (a power of two for images)
+    int32_t height;
+    RenderFlags flags;  // creation flags AND RF_CREATION_MASK, added to every bind
+};
+
+// A texture divided into columns x rows equal animation frames.
+struct SpriteAtlas {
+    Texture* texture;
+    int32_t columns;
+    int32_t rows;
+};
+
+// Per-texel callback of loadTexture; texels are packed red in bits 0-7, green 8-15, blue 16-23,
+// alpha 24-31.
+using TexelFilter = uint32_t (*)(uint32_t texel);
+
+// Alpha becomes 255 where it was 128 or more and 0 elsewhere; colour unchanged.
+uint32_t alphaThresholdFilter(uint32_t texel);
+
+// RGB bytes of the JPEG entry, width x height x 3, rows top to bottom; greyscale images come out
+// as RGB. Empty (and the sizes 0) after a reported, continued failure.
+std::vector<uint8_t> decodeJpeg(const char* name, int32_t* width, int32_t* height);
+
+// A texture from a colour JPEG, an alpha JPEG (its red channel is the alpha), or both; either
+// name may be null, not both. Padded to powers of two with opaque white; the scales are
+// multiplied by the used fraction of the padded size. Advances the loading bar.
+Texture* loadTexture(const char* colourFile, const char* alphaFile, TexelFilter filter,
+                     float scaleS, float scaleT, float scaleR, RenderFlags flags);
+// loadTexture with scales 1 and the grid size.
+SpriteAtlas* loadSpriteAtlas(const char* colourFile, const char* alphaFile, TexelFilter filter,
+                             int32_t columns, int32_t rows, RenderFlags flags);
+
+// The smallest power of two that is at least n, from 2 (for n of 2 or less) up to 65536;
+// 65536 also for larger n, which no image reaches.
+int32_t nextPowerOfTwo(int32_t n);
+
+// Loading-bar frames drawn so far during start-up.
+extern int32_t loadingSteps;
+// Draws the next loading-bar frame and swaps buffers; nothing once the demo runs.
+void advanceLoadingBar();
+
+// Every texel the given bytes (0..255). Advances the loading bar.
+Texture* makeSolidTexture(int32_t width, int32_t height, int32_t red, int32_t green, int32_t blue,
+                          int32_t alpha, float scaleS, float scaleT, float scaleR, RenderFlags flags);
+// Every texel (0, 0, 0, 0). Advances the loading bar.
+Texture* makeBlankTexture(int32_t width, int32_t height, float scaleS, float scaleT, float scaleR,
+                          RenderFlags flags);
+
+// The 1 x 1 white texture that tints on the particle binding's third unit.
+extern Texture* whiteTexture;
+// Set-up: two 128 x 128 transparent black textures (nothing draws them) and whiteTexture,
+// three loading-bar steps.
+void makeStartupTextures();
+
+// The render targets: screen copies A (every scene's picture), B (cross-fades) and C, 1024 x 512,
+// and the 256 x 256 target.
+extern Texture* screenCopyA;
+extern Texture* screenCopyB;
+extern Texture* screenCopyC;
+extern Texture* target256;
+// Used fraction of a 1024 x 512 screen copy for the current screen size and letterbox.
+void screenCopyScales(float* scaleS, float* scaleT);
+// Makes the four render targets, four loading-bar steps.
+void makeRenderTargets();

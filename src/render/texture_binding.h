@@ -1,0 +1,22 @@
+// Making textures current: filters, wrapping, coordinate generation, combiners and screen copies.
+#pragma once
+
+#include "render/render_flags.h"
+
+struct Texture;
+
+// Filter, wrap and coordinate generation from the texture bits of flags, for the texture bound
+// on the active unit.
+void setTextureParameters(RenderFlags flags);
+// One texture on unit 0, modulated by the vertex colour; its scales load the texture matrix.
+void bindTexture(const Texture* texture, RenderFlags flags);
+// The texture on units 0 and 1, cross-faded by vertex alpha (weight of unit 0), then tinted by
+// the vertex colour through the white texture on unit 2.
+void bindCrossFadeTexture(const Texture* texture, RenderFlags flags);
+// textureA on unit 0 and textureB on unit 1, combined as combineFlags chooses: RF_ADDITIVE,
+// RF_MULTIPLY, RF_SIGNED_ADD or RF_ALPHA_BLEND (B weighted by one minus vertex alpha);
+// with none of them B has no effect.
+void bindTwoTextures(const Texture* textureA, RenderFlags flagsA, const Texture* textureB,
+                     RenderFlags flagsB, RenderFlags combineFlags);
+// Binds the texture and replaces its used area with the frame buffer's lower-left corner.
+void copyScreenToTexture(const Texture* texture);
