@@ -1,0 +1,1 @@
+ostravel_add_test(test_metaballs_blob_field ${CMAKE_CURRENT_LIST_DIR}/blob_field_test.cpp)

@@ -1,0 +1,1 @@
+ostravel_add_test(test_metaballs_polygonize ${CMAKE_CURRENT_LIST_DIR}/polygonize_test.cpp)
