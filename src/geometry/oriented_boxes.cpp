@@ -1,0 +1,113 @@
+// Batches of boxes standing along given directions, built on scratch memory each call.
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/scratch.h"
+#include "geometry/welded_spheres.h"
+#include "platform/gl.h"
+
+namespace {
+
+constexpr int32_t kBoxVertices = 24; // six quads, unshared so each face keeps its own normal
+
+void cross(const float* a, const float* b, float* out) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+void normalize(float* v) {
+    const float scale = 1.0f / std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    v[0] *= scale;
+    v[1] *= scale;
+    v[2] *= scale;
+}
+
+void fillBox(const float* p, const float* d, const float* size, float* positions, float* normals,
+             float* colours) {
+    const float xAxis[3] = {1.0f, 0.0f, 0.0f};
+    float u[3], v[3];
+    cross(d, xAxis, u);
+    normalize(u);
+    cross(u, d, v);
+    normalize(v);
+    const float sx = size[0], sy = size[1], sz = size[2];
+    float corners[8][3]; // A, B, G, H at the base, then A', B', G', H' at the far end
+    const float signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int c = 0; c < 4; ++c) {
+        for (int axis = 0; axis < 3; ++axis) {
+            corners[c][axis] = p[axis] + signs[c][0] * sx * u[axis] + signs[c][1] * sz * v[axis];
+            corners[c + 4][axis] = corners[c][axis] + 2.0f * sy * d[axis];
+        }
+    }
+    enum { A, B, G, H, A2, B2, G2, H2 };
+    const int quads[6][4] = {{A, B, G, H},   {H2, G2, B2, A2}, {A, A2, B2, B},
+                             {B, B2, G2, G}, {G, G2, H2, H},   {H, H2, A2, A}};
+    const float faceNormals[6][3] = {{-d[0], -d[1], -d[2]}, {d[0], d[1], d[2]}, {-v[0], -v[1], -v[2]},
+                                     {u[0], u[1], u[2]},    {v[0], v[1], v[2]}, {-u[0], -u[1], -u[2]}};
+    const float glow = std::clamp(2.0f * sy, 0.0f, 1.0f);
+    for (int face = 0; face < 6; ++face) {
+        for (int k = 0; k < 4; ++k) {
+            const int corner = quads[face][k];
+            const int vertex = 4 * face + k;
+            const bool tip = corner >= A2;
+            for (int axis = 0; axis < 3; ++axis) {
+                positions[3 * vertex + axis] = corners[corner][axis];
+                normals[3 * vertex + axis] = faceNormals[face][axis];
+            }
+            colours[3 * vertex] = tip ? glow : 0.0f;
+            colours[3 * vertex + 1] = tip ? 0.666f * glow : 0.0f;
+            colours[3 * vertex + 2] = 0.0f;
+        }
+    }
+}
+
+} // namespace
+
+void drawOrientedBoxes(const float* positions, float* directions, int32_t count, const float* sizes,
+                       int32_t normalizeDirections, RenderFlags renderFlags) {
+    const size_t floatsPerBox = kBoxVertices * 3;
+    float* boxPositions = static_cast<float*>(scratchAlloc(sizeof(float) * floatsPerBox * count));
+    float* boxNormals = static_cast<float*>(scratchAlloc(sizeof(float) * floatsPerBox * count));
+    float* boxColours = static_cast<float*>(scratchAlloc(sizeof(float) * floatsPerBox * count));
+    float* boxTexCoords = static_cast<float*>(scratchAlloc(sizeof(float) * floatsPerBox * count));
+    int32_t* indices = static_cast<int32_t*>(scratchAlloc(sizeof(int32_t) * kBoxVertices * count));
+    if (boxPositions == nullptr || boxNormals == nullptr || boxColours == nullptr ||
+        boxTexCoords == nullptr || indices == nullptr) {
+        // The pool ran out and fatal errors are continuable: draw nothing rather than write to null.
+        if (boxPositions != nullptr) scratchRelease(boxPositions);
+        return;
+    }
+
+    if (normalizeDirections) {
+        for (int32_t j = 0; j < count; ++j)
+            normalize(directions + 3 * j);
+    }
+    for (int32_t j = 0; j < count; ++j) {
+        fillBox(positions + 3 * j, directions + 3 * j, sizes + 3 * j, boxPositions + floatsPerBox * j,
+                boxNormals + floatsPerBox * j, boxColours + floatsPerBox * j);
+    }
+    // Quad corners (0, 0), (1, 0), (1, 1), (0, 1); kept alongside though no binding reads them.
+    const float quadCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int32_t vertex = 0; vertex < kBoxVertices * count; ++vertex) {
+        boxTexCoords[3 * vertex] = quadCorners[vertex % 4][0];
+        boxTexCoords[3 * vertex + 1] = quadCorners[vertex % 4][1];
+        boxTexCoords[3 * vertex + 2] = 0.0f;
+        indices[vertex] = vertex;
+    }
+
+    applyRenderFlags(renderFlags);
+    disableVertexArrays();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, boxPositions);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, boxNormals);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(3, GL_FLOAT, 0, boxColours);
+    glDrawElements(GL_QUADS, kBoxVertices * count, GL_UNSIGNED_INT, indices);
+    glPopClientAttrib();
+    glPopAttrib();
+    scratchRelease(boxPositions);
+}
