@@ -1,0 +1,148 @@
+// Depth keys, the radix sort, visibility selection and billboard corners for the particle drawers.
+#include "particles/particle_batch.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "render/camera.h"
+#include "shell/app.h"
+
+DepthPair depthPairsA[kMaxParticles];
+DepthPair depthPairsB[kMaxParticles];
+
+namespace {
+
+// One histogram of 256 counters per key byte.
+int32_t byteHistograms[4][256];
+
+// The key's bits made to order like the float: negatives (sign set) flipped whole, positives
+// with the sign bit set, so -0.0 lands just below +0.0.
+uint32_t orderedBits(float key) {
+    uint32_t bits;
+    std::memcpy(&bits, &key, sizeof bits);
+    return (bits & 0x80000000u) ? ~bits : bits ^ 0x80000000u;
+}
+
+void scatterByByte(const DepthPair* from, DepthPair* to, int32_t count, int32_t byte) {
+    int32_t* next = byteHistograms[byte];
+    int32_t shift = 8 * byte;
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t digit = (orderedBits(from[i].key) >> shift) & 0xFFu;
+        to[next[digit]++] = from[i];
+    }
+}
+
+void normalise(float* v) {
+    float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (len <= 0.0f) return;
+    v[0] /= len, v[1] /= len, v[2] /= len;
+}
+
+} // namespace
+
+void radixSortDepths(int32_t count) {
+    if (count > kMaxParticles) {
+        fatalError("dumbass");
+        count = kMaxParticles;
+    }
+    if (count <= 0) return;
+    std::memset(byteHistograms, 0, sizeof byteHistograms);
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t bits = orderedBits(depthPairsA[i].key);
+        ++byteHistograms[0][bits & 0xFFu];
+        ++byteHistograms[1][(bits >> 8) & 0xFFu];
+        ++byteHistograms[2][(bits >> 16) & 0xFFu];
+        ++byteHistograms[3][bits >> 24];
+    }
+    for (auto& histogram : byteHistograms) {
+        int32_t sum = 0;
+        for (int32_t& counter : histogram) {
+            int32_t here = counter;
+            counter = sum;
+            sum += here;
+        }
+    }
+    scatterByByte(depthPairsA, depthPairsB, count, 0);
+    scatterByByte(depthPairsB, depthPairsA, count, 1);
+    scatterByByte(depthPairsA, depthPairsB, count, 2);
+    scatterByByte(depthPairsB, depthPairsA, count, 3);
+}
+
+void buildParticleTables(ParticleTables& tables) {
+    if (tables.built) return;
+    const double pi = 3.14159265358979323846;
+    for (int32_t j = 0; j < kAngleSteps; ++j) {
+        double theta = j * 2.0 * pi / kAngleSteps - pi / 4.0;
+        tables.sines[j] = float(std::sin(theta));
+        tables.cosines[j] = float(std::cos(theta));
+    }
+    for (int32_t j = 0; j < kAngleSteps; ++j) tables.randomAngles[j] = randomInt();
+    tables.built = true;
+}
+
+void growQuadIndices(ParticleTables& tables, int32_t entries) {
+    if (int32_t(tables.indices.size()) >= entries) return;
+    tables.indices.resize(entries);
+    for (int32_t i = 0; i < entries; ++i) tables.indices[i] = uint32_t(i);
+}
+
+void billboardAxes(const float* modelview, float* right, float* up) {
+    right[0] = modelview[0], right[1] = modelview[4], right[2] = modelview[8];
+    up[0] = modelview[1], up[1] = modelview[5], up[2] = modelview[9];
+    normalise(right);
+    normalise(up);
+}
+
+void computeDepthKeys(const float* positions, int32_t count, const Camera& camera) {
+    float dx = camera.targetX - camera.eyeX;
+    float dy = camera.targetY - camera.eyeY;
+    float dz = camera.targetZ - camera.eyeZ;
+    float lengthSquared = dx * dx + dy * dy + dz * dz;
+    float kx = dx / lengthSquared, ky = dy / lengthSquared, kz = dz / lengthSquared;
+    for (int32_t i = 0; i < count; ++i) {
+        const float* p = &positions[3 * i];
+        depthPairsA[i].key = (p[0] - camera.eyeX) * kx + (p[1] - camera.eyeY) * ky + (p[2] - camera.eyeZ) * kz;
+        depthPairsA[i].index = i;
+    }
+}
+
+int32_t selectVisibleParticles(int32_t count) {
+    int32_t kept = 0;
+    for (int32_t i = count - 1; i >= 0; --i) {
+        // Not-a-number fails the comparison and is dropped with the keys at or behind the eye.
+        if (depthPairsA[i].key > 0.0f) depthPairsB[kept++] = depthPairsA[i];
+    }
+    return kept;
+}
+
+void buildQuadCorners(const ParticleTables& tables, const SpriteShape& shape, const DepthPair* list, int32_t n,
+                      float* vertices) {
+    const float* r = shape.right;
+    const float* u = shape.up;
+    bool rotate = (shape.options & PARTICLE_ROTATE) != 0;
+    for (int32_t q = 0; q < n; ++q) {
+        int32_t p = list[q].index;
+        float s = shape.sizes ? shape.sizeScale * shape.sizes[p] : shape.sizeScale;
+        int32_t a = 0;
+        if (rotate) a = shape.rotations ? int32_t(shape.rotations[p] * 1023.0f) : tables.randomAngles[p & 1023];
+        a &= kAngleSteps - 1;
+        float st = s * tables.sines[a];
+        float ct = s * tables.cosines[a];
+        const float* centre = &shape.positions[3 * p];
+        float* v = &vertices[12 * q];
+        for (int32_t axis = 0; axis < 3; ++axis) {
+            v[axis] = centre[axis] + st * r[axis] + ct * u[axis];
+            v[3 + axis] = centre[axis] + ct * r[axis] - st * u[axis];
+            v[6 + axis] = centre[axis] - st * r[axis] - ct * u[axis];
+            v[9 + axis] = centre[axis] - ct * r[axis] + st * u[axis];
+        }
+    }
+}
+
+void fillPlainQuads(int32_t n, float colourScale, float* texCoords, float* colours) {
+    static const float corners[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    for (int32_t q = 0; q < n; ++q) {
+        std::memcpy(&texCoords[8 * q], corners, sizeof corners);
+        for (int32_t c = 0; c < 16; ++c) colours[16 * q + c] = colourScale;
+    }
+}

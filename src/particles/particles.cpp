@@ -1,0 +1,171 @@
+// The two particle draw operations: plain textured sprites and atlas-animated, cross-faded sprites.
+#include "particles/particles.h"
+
+#include <cmath>
+
+#include "assets/texture.h"
+#include "geometry/scratch.h"
+#include "particles/particle_batch.h"
+#include "platform/gl.h"
+#include "render/camera.h"
+#include "render/texture_binding.h"
+#include "shell/app.h"
+
+namespace {
+
+ParticleTables plainTables;
+ParticleTables animatedTables;
+
+// The sort buffers bound what one call can take; more is a caller's error, reported and cut.
+int32_t checkedCount(int32_t count) {
+    if (count > kMaxParticles) {
+        fatalError("dumbass");
+        return kMaxParticles;
+    }
+    return count < 0 ? 0 : count;
+}
+
+// Keys, billboard axes, optional sort and selection; returns the length of the draw list in buffer B.
+int32_t prepareDrawList(const float* positions, int32_t count, const Camera& camera, int32_t options, float* right,
+                        float* up) {
+    computeDepthKeys(positions, count, camera);
+    float modelview[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    billboardAxes(modelview, right, up);
+    if (options & PARTICLE_SORT) radixSortDepths(count);
+    return selectVisibleParticles(count);
+}
+
+// Texture coordinates of frames A (unit 0) and B (unit 1) and the colour whose alpha weighs frame A.
+void fillAnimatedQuads(const SpriteAtlas& atlas, const DepthPair* list, int32_t n, const float* fadebuf,
+                       const int32_t* pnumbuf, float colourScale, float* texCoordsA, float* texCoordsB,
+                       float* colours) {
+    int32_t columns = atlas.columns;
+    int32_t rows = atlas.rows;
+    float cellWidth = 1.0f / float(columns);
+    float cellHeight = 1.0f / float(rows);
+    for (int32_t q = 0; q < n; ++q) {
+        int32_t p = list[q].index;
+        float f = float(columns) * fadebuf[p];
+        int32_t frameA = int32_t(f) % columns;
+        int32_t frameB = (frameA + 1) % columns;
+        float weightB = std::fmod(f, 1.0f);
+        float t0 = float(pnumbuf[p] % rows) / float(rows);
+        float t1 = t0 + cellHeight;
+        const int32_t frames[2] = {frameA, frameB};
+        float* coords[2] = {&texCoordsA[8 * q], &texCoordsB[8 * q]};
+        for (int32_t unit = 0; unit < 2; ++unit) {
+            float s0 = float(frames[unit]) / float(columns);
+            float s1 = s0 + cellWidth;
+            const float corners[8] = {s0, t0, s1, t0, s1, t1, s0, t1};
+            for (int32_t c = 0; c < 8; ++c) coords[unit][c] = corners[c];
+        }
+        for (int32_t v = 0; v < 4; ++v) {
+            float* colour = &colours[16 * q + 4 * v];
+            colour[0] = colour[1] = colour[2] = colourScale;
+            colour[3] = 1.0f - weightB;
+        }
+    }
+}
+
+// One glDrawElements of n quads from client arrays; texCoordsB (unit 1) may be null.
+void submitQuads(ParticleTables& tables, int32_t n, const float* vertices, const float* colours,
+                 const float* texCoordsA, const float* texCoordsB) {
+    growQuadIndices(tables, 4 * n);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    disableVertexArrays();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, vertices);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_FLOAT, 0, colours);
+    if (texCoordsB) {
+        clientActiveTextureARB(GL_TEXTURE1_ARB);
+        activeTextureARB(GL_TEXTURE1_ARB);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, 0, texCoordsB);
+    }
+    clientActiveTextureARB(GL_TEXTURE0_ARB);
+    activeTextureARB(GL_TEXTURE0_ARB);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoordsA);
+    glDrawElements(GL_QUADS, 4 * n, GL_UNSIGNED_INT, tables.indices.data());
+    glPopClientAttrib();
+}
+
+SpriteShape spriteShape(const float* positions, const float* rotations, const float* sizes, float sizeScale,
+                        int32_t options, const float* right, const float* up) {
+    SpriteShape shape{positions, rotations, sizes, sizeScale, options, {}, {}};
+    for (int32_t axis = 0; axis < 3; ++axis) shape.right[axis] = right[axis], shape.up[axis] = up[axis];
+    return shape;
+}
+
+} // namespace
+
+void drawParticles(const Texture* texture, const float* positions, const float* rotations, const float* sizes,
+                   int32_t count, const Camera& camera, float sizeScale, float colourScale, int32_t options,
+                   RenderFlags renderFlags) {
+    count = checkedCount(count);
+    buildParticleTables(plainTables);
+    void* mark = scratchAlloc(0);
+    float right[3], up[3];
+    int32_t visible = prepareDrawList(positions, count, camera, options, right, up);
+    SpriteShape shape = spriteShape(positions, rotations, sizes, sizeScale, options, right, up);
+
+    pushState();
+    applyRenderFlags(renderFlags | RF_NO_CULL);
+    glDisable(GL_LIGHTING);
+    bindTexture(texture, renderFlags);
+    for (int32_t first = 0; first < visible; first += kParticleBatch) {
+        int32_t n = visible - first < kParticleBatch ? visible - first : kParticleBatch;
+        float* vertices = static_cast<float*>(scratchAlloc(sizeof(float) * 12 * n));
+        float* texCoords = static_cast<float*>(scratchAlloc(sizeof(float) * 8 * n));
+        float* colours = static_cast<float*>(scratchAlloc(sizeof(float) * 16 * n));
+        if (vertices && texCoords && colours) {
+            buildQuadCorners(plainTables, shape, &depthPairsB[first], n, vertices);
+            fillPlainQuads(n, colourScale, texCoords, colours);
+            submitQuads(plainTables, n, vertices, colours, texCoords, nullptr);
+        }
+        if (vertices) scratchRelease(vertices);
+    }
+    popState();
+    if (mark) scratchRelease(mark);
+}
+
+void drawParticlesAnimated(const SpriteAtlas* atlas, const float* positions, const float* rotations,
+                           const float* sizes, int32_t count, const Camera& camera, const float* fadebuf,
+                           const int32_t* pnumbuf, float sizeScale, float colourScale, int32_t options,
+                           RenderFlags renderFlags) {
+    if (!fadebuf || !pnumbuf) {
+        fatalError("give me fadebuf and pnumbuf dipshit!");
+        return;
+    }
+    count = checkedCount(count);
+    buildParticleTables(animatedTables);
+    void* mark = scratchAlloc(0);
+    float right[3], up[3];
+    int32_t visible = prepareDrawList(positions, count, camera, options, right, up);
+    SpriteShape shape = spriteShape(positions, rotations, sizes, sizeScale, options, right, up);
+
+    pushState();
+    applyRenderFlags(renderFlags | RF_NO_CULL);
+    glDisable(GL_LIGHTING);
+    // A missing atlas is reported by the binding; without its grid there are no cells to draw.
+    bindCrossFadeTexture(atlas ? atlas->texture : nullptr, renderFlags);
+    if (!atlas) visible = 0;
+    for (int32_t first = 0; first < visible; first += kParticleBatch) {
+        int32_t n = visible - first < kParticleBatch ? visible - first : kParticleBatch;
+        float* vertices = static_cast<float*>(scratchAlloc(sizeof(float) * 12 * n));
+        float* texCoordsA = static_cast<float*>(scratchAlloc(sizeof(float) * 8 * n));
+        float* texCoordsB = static_cast<float*>(scratchAlloc(sizeof(float) * 8 * n));
+        float* colours = static_cast<float*>(scratchAlloc(sizeof(float) * 16 * n));
+        if (vertices && texCoordsA && texCoordsB && colours) {
+            buildQuadCorners(animatedTables, shape, &depthPairsB[first], n, vertices);
+            fillAnimatedQuads(*atlas, &depthPairsB[first], n, fadebuf, pnumbuf, colourScale, texCoordsA,
+                              texCoordsB, colours);
+            submitQuads(animatedTables, n, vertices, colours, texCoordsA, texCoordsB);
+        }
+        if (vertices) scratchRelease(vertices);
+    }
+    popState();
+    if (mark) scratchRelease(mark);
+}

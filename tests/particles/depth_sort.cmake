@@ -1,0 +1,1 @@
+ostravel_add_test(test_particles_depth_sort ${CMAKE_CURRENT_LIST_DIR}/depth_sort_test.cpp)
