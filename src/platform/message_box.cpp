@@ -6,17 +6,36 @@
 #include "platform/platform.h"
 #include "shell/app.h"
 
+namespace {
+constexpr int kBoxSpacing = 12;  // pixels between the icon, the text and the border
+}  // namespace
+
 void platformMessageBox(const char* text, MessageIcon icon) {
     std::fprintf(stderr, "%s: %s\n", icon == MessageIcon::Error ? "error" : "warning", text);
     std::fflush(stderr);
     if (!gtk_init_check(nullptr, nullptr)) return;
 
-    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL,
-                                            icon == MessageIcon::Error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_WARNING,
-                                            GTK_BUTTONS_OK, "%s", text);
-    gtk_window_set_title(GTK_WINDOW(box), kWindowTitle);
-    // Keeps the box visible above a full-screen demo window.
-    gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
+    GtkWidget* box = gtk_dialog_new_with_buttons(kWindowTitle, nullptr, GTK_DIALOG_MODAL, "OK", GTK_RESPONSE_OK,
+                                                 nullptr);
+    GtkWindow* window = GTK_WINDOW(box);
+    gtk_window_set_resizable(window, FALSE);
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    // Keeps the box visible above a full-screen show window.
+    gtk_window_set_keep_above(window, TRUE);
+    gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+
+    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, kBoxSpacing);
+    gtk_container_set_border_width(GTK_CONTAINER(row), kBoxSpacing);
+    const char* iconName = icon == MessageIcon::Error ? "dialog-error" : "dialog-warning";
+    gtk_box_pack_start(GTK_BOX(row), gtk_image_new_from_icon_name(iconName, GTK_ICON_SIZE_DIALOG), FALSE, FALSE, 0);
+    GtkWidget* label = gtk_label_new(text);
+    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(label), 60);
+    gtk_box_pack_start(GTK_BOX(row), label, TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(box))), row, TRUE, TRUE, 0);
+    gtk_widget_show_all(row);
+
+    gtk_window_present(window);
     gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
     while (gtk_events_pending()) gtk_main_iteration();

@@ -1,0 +1,11 @@
+// The setup dialog and the set-up sequence that follows it.
+#pragma once
+
+#include <cstdint>
+
+// Runs the modal setup dialog; kDialogRun after Run (the settings are written), else kDialogExit.
+int32_t runSetupDialog();
+
+// The dialog, then the window and GL context with the driver checks. Leaving the dialog any
+// other way than Run ends the process with status 0.
+void runSetup();
