@@ -1,0 +1,1 @@
+ostravel_add_test(test_geometry_edit_mesh_draw ${CMAKE_CURRENT_LIST_DIR}/edit_mesh_draw_test.cpp)

@@ -1,0 +1,256 @@
+// The particle drawers on a real context: draw order, batches, state, atlas cells and drawn pixels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "assets/texture.h"
+#include "draw_capture.h"
+#include "gl_test_context.h"
+#include "message_box_recorder.h"
+#include "particles/particles.h"
+#include "platform/gl.h"
+#include "render/camera.h"
+#include "render/render_flags.h"
+
+namespace {
+
+constexpr int32_t kWindow = 64;
+
+Texture makeTexture(int32_t width, int32_t height, const std::vector<uint8_t>& rgba) {
+    Texture texture{0, 1.0f, 1.0f, 1.0f, width, height, RF_NO_MIPMAPS};
+    glGenTextures(1, &texture.glName);
+    glBindTexture(GL_TEXTURE_2D, texture.glName);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return texture;
+}
+
+struct Pixel {
+    int32_t r, g, b;
+};
+
+Pixel readPixel(int32_t x, int32_t y) {
+    uint8_t rgba[4] = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return {rgba[0], rgba[1], rgba[2]};
+}
+
+void expectPixel(int32_t x, int32_t y, Pixel expected, int32_t tolerance = 2) {
+    Pixel p = readPixel(x, y);
+    EXPECT_NEAR(p.r, expected.r, tolerance) << "at " << x << "," << y;
+    EXPECT_NEAR(p.g, expected.g, tolerance) << "at " << x << "," << y;
+    EXPECT_NEAR(p.b, expected.b, tolerance) << "at " << x << "," << y;
+}
+
+// Mean of the four corners of quad q of a captured draw.
+std::array<float, 3> quadCentre(const CapturedDraw& draw, int32_t q) {
+    std::array<float, 3> centre{};
+    for (int32_t c = 0; c < 4; ++c)
+        for (int32_t axis = 0; axis < 3; ++axis) centre[axis] += draw.vertices[12 * q + 3 * c + axis] / 4;
+    return centre;
+}
+
+class ParticleDrawing : public testing::Test {
+  protected:
+    void SetUp() override {
+        openTestGlContext(kWindow, kWindow);
+        if (!whiteTexture) {
+            static Texture white = makeTexture(1, 1, {255, 255, 255, 255});
+            whiteTexture = &white;
+        }
+        glViewport(0, 0, kWindow, kWindow);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        applyRenderFlags(0);
+        glEnable(GL_LIGHTING);
+        glClearColor(0, 0, 0, 0);
+        glClearDepth(1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        camera = defaultCamera(10.0f); // eye (0, 0, -10) looking along +z
+        quadrants = makeTexture(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+        capturedDraws().clear();
+    }
+
+    void expectStateRestored() {
+        EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+        EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+        EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+    }
+
+    Camera camera;
+    Texture quadrants; // red, green / blue, white
+};
+
+} // namespace
+
+TEST_F(ParticleDrawing, UnsortedDrawsVisibleParticlesFromTheLastOne) {
+    // Particle 2 is behind the eye and particle 3 level with it.
+    const float positions[] = {0, 0, 0, 1, 0, 0, 2, 0, -20, 3, 0, -10, 4, 0, 0};
+    drawParticles(&quadrants, positions, nullptr, nullptr, 5, camera, 0.1f, 0.75f, 0, RF_ADDITIVE);
+    ASSERT_EQ(capturedDraws().size(), 1u);
+    const CapturedDraw& draw = capturedDraws()[0];
+    EXPECT_EQ(draw.mode, GLenum(GL_QUADS));
+    EXPECT_EQ(draw.type, GLenum(GL_UNSIGNED_INT));
+    ASSERT_EQ(draw.count, 12);
+    const float expectedX[3] = {4, 1, 0};
+    for (int32_t q = 0; q < 3; ++q) EXPECT_NEAR(quadCentre(draw, q)[0], expectedX[q], 1e-6f);
+    // Plain sprites: the whole texture on every quad, one colour everywhere, no second unit.
+    const float corners[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    for (int32_t v = 0; v < 12; ++v) {
+        EXPECT_EQ(draw.texCoords[0][2 * v], corners[2 * (v % 4)]);
+        EXPECT_EQ(draw.texCoords[0][2 * v + 1], corners[2 * (v % 4) + 1]);
+        for (int32_t c = 0; c < 4; ++c) EXPECT_EQ(draw.colours[4 * v + c], 0.75f);
+    }
+    EXPECT_TRUE(draw.texCoords[1].empty());
+    expectStateRestored();
+}
+
+TEST_F(ParticleDrawing, SortedBatchesHoldTheFarthestThousandTwentyFourFirst) {
+    // 1025 visible particles in a shuffled order along z, and two behind the eye.
+    const int32_t count = 1027;
+    std::vector<float> positions(3 * count, 0.0f);
+    for (int32_t i = 0; i < 1025; ++i) positions[3 * i + 2] = float((i * 389) % 1025);
+    positions[3 * 1025 + 2] = -11, positions[3 * 1026 + 2] = -50;
+    drawParticles(&quadrants, positions.data(), nullptr, nullptr, count, camera, 0.5f, 1.0f, PARTICLE_SORT,
+                  RF_ADDITIVE | RF_NO_DEPTH_WRITE);
+    ASSERT_EQ(capturedDraws().size(), 2u);
+    const CapturedDraw& first = capturedDraws()[0];
+    const CapturedDraw& second = capturedDraws()[1];
+    ASSERT_EQ(first.count, 4 * 1024);
+    ASSERT_EQ(second.count, 4);
+    for (int32_t q = 0; q < 1024; ++q) ASSERT_NEAR(quadCentre(first, q)[2], float(1024 - q), 1e-3f);
+    EXPECT_NEAR(quadCentre(second, 0)[2], 0.0f, 1e-6f);
+    // Drawn without culling or lighting, with the flags' blending and depth writes.
+    EXPECT_FALSE(first.cullFace);
+    EXPECT_FALSE(first.lighting);
+    EXPECT_TRUE(first.blend);
+    EXPECT_EQ(first.blendSource, GL_ONE);
+    EXPECT_EQ(first.blendDestination, GL_ONE);
+    EXPECT_TRUE(first.depthTest);
+    EXPECT_FALSE(first.depthWrites);
+    expectStateRestored();
+}
+
+TEST_F(ParticleDrawing, NoParticlesDrawNothingAndRestoreState) {
+    drawParticles(&quadrants, nullptr, nullptr, nullptr, 0, camera, 1.0f, 1.0f, PARTICLE_SORT, 0);
+    EXPECT_TRUE(capturedDraws().empty());
+    expectStateRestored();
+    expectPixel(32, 32, {0, 0, 0});
+}
+
+TEST_F(ParticleDrawing, CountBeyondTheBuffersIsReportedAndClamped) {
+    ContinuableErrors continuable;
+    std::vector<float> positions(3 * (kMaxParticles + 1), -50.0f); // all behind the eye ...
+    positions[2] = 0.0f;                                            // ... but particle 0
+    positions[3 * kMaxParticles + 2] = 0.0f; // past the buffers: must never be read
+    drawParticles(&quadrants, positions.data(), nullptr, nullptr, kMaxParticles + 1, camera, 0.5f, 1.0f,
+                  PARTICLE_SORT, 0);
+    ASSERT_EQ(recordedMessages().size(), 1u);
+    EXPECT_EQ(recordedMessages()[0].text, "dumbass");
+    ASSERT_EQ(capturedDraws().size(), 1u);
+    EXPECT_EQ(capturedDraws()[0].count, 4);
+}
+
+TEST_F(ParticleDrawing, PlainSpriteShowsItsTextureOnScreen) {
+    // Identity matrices: a sprite of corner distance sqrt(0.5) covers the middle half of the view.
+    const float positions[] = {0, 0, 0};
+    const float sizes[] = {std::sqrt(0.5f)};
+    drawParticles(&quadrants, positions, nullptr, sizes, 1, camera, 1.0f, 1.0f, 0, RF_NEAREST);
+    // Corner 0 (top left) carries texture coordinate (0, 0): the first texel.
+    expectPixel(22, 42, {255, 0, 0});
+    expectPixel(42, 42, {0, 255, 0});
+    expectPixel(22, 22, {0, 0, 255});
+    expectPixel(42, 22, {255, 255, 255});
+    expectPixel(8, 32, {0, 0, 0});
+    expectPixel(32, 56, {0, 0, 0});
+}
+
+TEST_F(ParticleDrawing, ColourScaleTintsTheSprite) {
+    const float positions[] = {0, 0, 0};
+    const float sizes[] = {std::sqrt(0.5f)};
+    drawParticles(&quadrants, positions, nullptr, sizes, 1, camera, 1.0f, 0.5f, 0, RF_NEAREST);
+    expectPixel(42, 22, {128, 128, 128});
+}
+
+struct CellCase {
+    int32_t columns;
+    float fade;
+    int32_t picture;
+    float frameA, frameB; // s0 of the two frames
+    float t0;
+    float weightA; // vertex alpha
+};
+
+TEST_F(ParticleDrawing, AnimatedQuadsPickAndCrossFadeAtlasCells) {
+    Texture sheet = makeTexture(2, 4, std::vector<uint8_t>(32, 255));
+    const CellCase cases[] = {
+        {2, 0.25f, 5, 0.0f, 0.5f, 0.25f, 0.5f}, // columns 0 and 1 half and half, row 5 mod 4
+        {2, 0.5f, 2, 0.5f, 0.0f, 0.5f, 1.0f},  // column 1 alone; B wraps to 0 with weight 0
+        {2, 0.75f, 0, 0.5f, 0.0f, 0.0f, 0.5f}, // column 1 fading back into column 0
+        {1, 0.4f, 3, 0.0f, 0.0f, 0.75f, 0.6f}, // one column: both frames are column 0
+    };
+    for (const CellCase& c : cases) {
+        SCOPED_TRACE(c.fade);
+        capturedDraws().clear();
+        SpriteAtlas atlas{&sheet, c.columns, 4};
+        const float positions[] = {0, 0, 0};
+        drawParticlesAnimated(&atlas, positions, nullptr, nullptr, 1, camera, &c.fade, &c.picture, 1.0f, 0.25f, 0,
+                              0);
+        ASSERT_EQ(capturedDraws().size(), 1u);
+        const CapturedDraw& draw = capturedDraws()[0];
+        ASSERT_EQ(draw.texCoords[0].size(), 8u);
+        ASSERT_EQ(draw.texCoords[1].size(), 8u);
+        float width = 1.0f / float(c.columns);
+        const float frames[2] = {c.frameA, c.frameB};
+        for (int32_t unit = 0; unit < 2; ++unit) {
+            const float s0 = frames[unit], s1 = s0 + width, t0 = c.t0, t1 = c.t0 + 0.25f;
+            const float expected[8] = {s0, t0, s1, t0, s1, t1, s0, t1};
+            for (int32_t i = 0; i < 8; ++i) EXPECT_NEAR(draw.texCoords[unit][i], expected[i], 1e-6f) << unit;
+        }
+        for (int32_t v = 0; v < 4; ++v) {
+            EXPECT_EQ(draw.colours[4 * v], 0.25f);
+            EXPECT_EQ(draw.colours[4 * v + 2], 0.25f);
+            EXPECT_NEAR(draw.colours[4 * v + 3], c.weightA, 1e-6f);
+        }
+    }
+    expectStateRestored();
+}
+
+TEST_F(ParticleDrawing, AnimatedSpriteBlendsNeighbouringFramesOnScreen) {
+    // Two frames side by side: red, then blue.
+    Texture sheet = makeTexture(2, 1, {255, 0, 0, 255, 0, 0, 255, 255});
+    SpriteAtlas atlas{&sheet, 2, 1};
+    const float positions[] = {0, 0, 0};
+    const float sizes[] = {std::sqrt(0.5f)};
+    const int32_t picture = 0;
+    const float halfway = 0.25f, second = 0.5f;
+    drawParticlesAnimated(&atlas, positions, nullptr, sizes, 1, camera, &halfway, &picture, 1.0f, 1.0f, 0,
+                          RF_NEAREST);
+    expectPixel(32, 32, {128, 0, 128}, 3);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawParticlesAnimated(&atlas, positions, nullptr, sizes, 1, camera, &second, &picture, 1.0f, 1.0f, 0,
+                          RF_NEAREST);
+    expectPixel(32, 32, {0, 0, 255});
+    expectPixel(8, 8, {0, 0, 0});
+}
+
+TEST_F(ParticleDrawing, AnimatedWithoutFadeOrPictureArraysDrawsNothing) {
+    ContinuableErrors continuable;
+    Texture sheet = makeTexture(2, 1, {255, 0, 0, 255, 0, 0, 255, 255});
+    SpriteAtlas atlas{&sheet, 2, 1};
+    const float positions[] = {0, 0, 0};
+    const float fade = 0.0f;
+    const int32_t picture = 0;
+    drawParticlesAnimated(&atlas, positions, nullptr, nullptr, 1, camera, nullptr, &picture, 1.0f, 1.0f, 0, 0);
+    drawParticlesAnimated(&atlas, positions, nullptr, nullptr, 1, camera, &fade, nullptr, 1.0f, 1.0f, 0, 0);
+    ASSERT_EQ(recordedMessages().size(), 2u);
+    EXPECT_EQ(recordedMessages()[0].text, "give me fadebuf and pnumbuf dipshit!");
+    EXPECT_EQ(recordedMessages()[1].text, "give me fadebuf and pnumbuf dipshit!");
+    EXPECT_TRUE(capturedDraws().empty());
+    expectStateRestored();
+}
