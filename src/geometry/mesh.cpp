@@ -27,7 +27,8 @@ template <typename T> T* allocateArray(int32_t count) {
 // small for single precision), so that such triangles never spread a NaN.
 bool faceNormal(const float* positions, int32_t a, int32_t b, int32_t c, float* out) {
     triangleNormal(positions + 3 * a, positions + 3 * b, positions + 3 * c, out);
-    if (std::isfinite(out[0]) && std::isfinite(out[1]) && std::isfinite(out[2])) return true;
+    const bool finite = std::isfinite(out[0]) && std::isfinite(out[1]) && std::isfinite(out[2]);
+    if (finite && (out[0] != 0.0f || out[1] != 0.0f || out[2] != 0.0f)) return true;
     out[0] = out[1] = out[2] = 0.0f;
     return false;
 }

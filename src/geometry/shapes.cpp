@@ -1,6 +1,7 @@
 // The six parametric shape generators.
 #include "geometry/shapes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -56,6 +57,13 @@ float cosOf(double angle) {
     return std::cos(float(angle));
 }
 
+// The ring radius at polar angle theta. Single-precision pi lies just past pi, where the sine is
+// about -9e-8: that ring would be mirrored through the axis, turning the triangles around the
+// lower pole inside out and its normals inward. It is made a point instead, like the upper pole.
+float ringRadius(double theta) {
+    return std::max(sinOf(theta), 0.0f);
+}
+
 // Squares of a (rows + 1) x width grid of vertices split along the p -> p + width + 1 diagonal.
 void fillGridTriangles(ShapeArrays& shape, int32_t columns, int32_t rows, int32_t width) {
     int32_t f = 0;
@@ -76,8 +84,8 @@ Mesh* makeRingSphere(int32_t slices, int32_t stacks, RenderFlags options,
         const double theta = polarAngle(i, stacks);
         for (int32_t k = 0; k < slices; ++k) {
             const double phi = 2.0 * k * kPi / slices;
-            setVertex(shape, i * slices + k, sinOf(theta) * sinOf(phi), cosOf(theta),
-                      sinOf(theta) * cosOf(phi), float(k) / float(slices), float(i) / float(stacks));
+            setVertex(shape, i * slices + k, ringRadius(theta) * sinOf(phi), cosOf(theta),
+                      ringRadius(theta) * cosOf(phi), float(k) / float(slices), float(i) / float(stacks));
         }
     }
     int32_t f = 0;
@@ -137,8 +145,8 @@ Mesh* makeSphere(int32_t slices, int32_t stacks, RenderFlags options) {
         const double theta = i * kPi / stacks;
         for (int32_t k = 0; k <= slices; ++k) {
             const double phi = 2.0 * k * kPi / slices;
-            setVertex(shape, i * width + k, sinOf(theta) * sinOf(phi), cosOf(theta),
-                      sinOf(theta) * cosOf(phi), float(k) / float(slices), float(i) / float(stacks));
+            setVertex(shape, i * width + k, ringRadius(theta) * sinOf(phi), cosOf(theta),
+                      ringRadius(theta) * cosOf(phi), float(k) / float(slices), float(i) / float(stacks));
         }
     }
     fillGridTriangles(shape, slices, stacks, width);
