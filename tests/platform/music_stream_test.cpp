@@ -1,0 +1,213 @@
+// The sound layer: what the listener hears after opening, seeking and looping, the heard
+// position against the clock, the end notification and the error codes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "platform/music_stream.h"
+#include "test_mp3.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSignalFrames = 2 * kTestRate;  // two seconds
+constexpr int kOneMs = kTestRate / 1000;
+
+int framesAt(int ms) { return static_cast<int>(int64_t{ms} * kTestRate / 1000); }
+
+class MusicStreamTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        signal_ = makeClickSignal(kSignalFrames);
+        mp3_ = encodeMp3(signal_);
+        whole_ = decodeWholeMp3(mp3_);
+    }
+
+    void SetUp() override { ASSERT_TRUE(soundInit()) << "code " << soundError(); }
+
+    void TearDown() override {
+        streamClose(stream_);
+        soundClose();
+    }
+
+    MusicStream* open(bool loop) {
+        stream_ = streamOpenMemory(mp3_.data(), static_cast<int32_t>(mp3_.size()), loop);
+        return stream_;
+    }
+
+    // Polls until the capture is full; false if the device did not deliver in time.
+    static bool waitForCapture(int frames, int limitMs) {
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(limitMs);
+        while (soundCapturedFrames() < frames) {
+            if (Clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    // Plays from `ms` and records the next `frames` frames the device receives.
+    std::vector<int16_t> hearFrom(int ms, int frames) {
+        std::vector<int16_t> heard(2 * static_cast<size_t>(frames));
+        EXPECT_TRUE(soundSetPaused(channel_, true));
+        EXPECT_TRUE(streamSetTime(stream_, ms));
+        EXPECT_EQ(streamGetTime(stream_), ms) << "the position reads the seek at once";
+        soundCaptureOutput(heard.data(), frames);
+        EXPECT_TRUE(soundSetPaused(channel_, false));
+        EXPECT_TRUE(waitForCapture(frames, 2000 + frames / kOneMs * 3));
+        return heard;
+    }
+
+    static std::vector<int16_t> signal_;
+    static std::vector<uint8_t> mp3_;
+    static std::vector<int16_t> whole_;
+    MusicStream* stream_ = nullptr;
+    int32_t channel_ = -1;
+};
+
+std::vector<int16_t> MusicStreamTest::signal_;
+std::vector<uint8_t> MusicStreamTest::mp3_;
+std::vector<int16_t> MusicStreamTest::whole_;
+
+TEST_F(MusicStreamTest, OpensWithTheLengthOfTheSignalWithoutEncoderDelayOrPadding) {
+    ASSERT_NE(open(false), nullptr);
+    EXPECT_EQ(streamGetLengthMs(stream_), 2000);
+    // The reference decode agrees, so comparisons against it are frame for frame.
+    EXPECT_EQ(whole_.size(), 2u * kSignalFrames);
+    EXPECT_EQ(streamGetTime(stream_), 0);
+}
+
+TEST_F(MusicStreamTest, FirstSamplesHeardAreTheStartOfTheSignal) {
+    ASSERT_NE(open(false), nullptr);
+    constexpr int kFrames = kTestRate / 2;
+    std::vector<int16_t> heard(2 * kFrames);
+    soundCaptureOutput(heard.data(), kFrames);
+    channel_ = streamPlay(stream_, false);
+    ASSERT_EQ(channel_, 0);
+    ASSERT_TRUE(waitForCapture(kFrames, 3000));
+
+    // The encoder's delay (over a thousand frames) would show as a shift here. The first
+    // 6000 frames hold two clicks.
+    EXPECT_EQ(bestLagMono(heard.data(), 6000, signal_, 0, 1500), 0);
+    EXPECT_EQ(bestLag(heard.data(), 6000, whole_, 0, 1500), 0);
+    int mismatched = 0;
+    for (int i = 0; i < kFrames; ++i) mismatched += heard[2 * i] != heard[2 * i + 1];
+    EXPECT_EQ(mismatched, 0) << "a mono stream plays the same on both sides";
+}
+
+TEST_F(MusicStreamTest, PositionFollowsTheDeviceAtTheRealTimeRateEvenlyAndForward) {
+    ASSERT_NE(open(true), nullptr);
+    channel_ = streamPlay(stream_, false);
+    ASSERT_EQ(channel_, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    const Clock::time_point start = Clock::now();
+    const int32_t first = streamGetTime(stream_);
+    int32_t previous = first;
+    int backwards = 0;
+    int changes = 0;
+    while (Clock::now() - start < std::chrono::milliseconds(600)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const int32_t now = streamGetTime(stream_);
+        backwards += now < previous;
+        changes += now != previous;
+        previous = now;
+    }
+    const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const double rate = (previous - first) / wallMs;
+    EXPECT_EQ(backwards, 0);
+    EXPECT_NEAR(rate, 1.0, 0.1) << "advanced " << previous - first << " ms in " << wallMs << " ms";
+    // Device buffers of about 23 ms would give some 26 steps; the clock fills in between them.
+    EXPECT_GT(changes, 80);
+}
+
+TEST_F(MusicStreamTest, SeekLandsOnTheSampleAtThatTime) {
+    ASSERT_NE(open(false), nullptr);
+    channel_ = streamPlay(stream_, true);
+    ASSERT_EQ(channel_, 0);
+    constexpr int kFrames = kTestRate / 5;
+    for (int ms : {0, 250, 1000, 1733, 977}) {
+        std::vector<int16_t> heard = hearFrom(ms, kFrames);
+        const int lag = bestLag(heard.data(), kFrames, whole_, framesAt(ms), 3 * kOneMs);
+        EXPECT_LE(std::abs(lag), kOneMs) << "seek to " << ms << " ms is off by " << lag << " frames";
+    }
+}
+
+std::atomic<int> endNotifications{0};
+std::atomic<bool> endDataWasNull{false};
+std::thread::id endThread;
+
+bool countEnd(MusicStream*, void* data, int32_t length, void*) {
+    endDataWasNull = data == nullptr && length == 0;
+    endThread = std::this_thread::get_id();
+    endNotifications.fetch_add(1);
+    return true;
+}
+
+TEST_F(MusicStreamTest, LoopingStreamWrapsToItsStartWithoutAnEndNotification) {
+    ASSERT_NE(open(true), nullptr);
+    endNotifications = 0;
+    streamSetEndCallback(stream_, countEnd, nullptr);
+    channel_ = streamPlay(stream_, true);
+    ASSERT_EQ(channel_, 0);
+
+    // The last 100 ms, then the first 200 ms again.
+    constexpr int kTail = kTestRate / 10;
+    constexpr int kHead = kTestRate / 5;
+    std::vector<int16_t> heard = hearFrom(1900, kTail + kHead);
+    EXPECT_LE(std::abs(bestLag(heard.data() + 2 * kTail, kHead, whole_, 0, 3 * kOneMs)), kOneMs);
+    EXPECT_LE(std::abs(bestLag(heard.data(), kTail, whole_, framesAt(1900), 3 * kOneMs)), kOneMs);
+    EXPECT_LT(streamGetTime(stream_), 1000) << "the position wrapped too";
+    EXPECT_EQ(endNotifications.load(), 0);
+}
+
+TEST_F(MusicStreamTest, StreamThatDoesNotLoopRaisesTheEndOnceFromTheAudioThread) {
+    ASSERT_NE(open(false), nullptr);
+    endNotifications = 0;
+    endDataWasNull = false;
+    streamSetEndCallback(stream_, countEnd, nullptr);
+    ASSERT_TRUE(streamSetTime(stream_, 1850));
+    channel_ = streamPlay(stream_, false);
+    ASSERT_EQ(channel_, 0);
+
+    const Clock::time_point limit = Clock::now() + std::chrono::seconds(3);
+    while (endNotifications.load() == 0 && Clock::now() < limit) {
+        EXPECT_LE(streamGetTime(stream_), 2000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(endNotifications.load(), 1);
+    EXPECT_TRUE(endDataWasNull.load());
+    EXPECT_NE(endThread, std::this_thread::get_id());
+    EXPECT_EQ(streamGetTime(stream_), 2000) << "the position stays at the end";
+}
+
+TEST_F(MusicStreamTest, FailuresReportTheirCodes) {
+    const std::vector<uint8_t> text(4000, 'x');
+    EXPECT_EQ(streamOpenMemory(text.data(), static_cast<int32_t>(text.size()), false), nullptr);
+    EXPECT_EQ(soundError(), SOUND_ERR_FILE_FORMAT);
+    EXPECT_EQ(streamOpenMemory(nullptr, 100, false), nullptr);
+    EXPECT_EQ(soundError(), SOUND_ERR_INVALID_PARAM);
+    EXPECT_EQ(streamOpenMemory(mp3_.data(), 0, false), nullptr);
+    EXPECT_EQ(soundError(), SOUND_ERR_INVALID_PARAM);
+
+    EXPECT_FALSE(soundInit());
+    EXPECT_EQ(soundError(), SOUND_ERR_BUSY);
+    EXPECT_FALSE(soundSetPaused(3, false));
+    EXPECT_EQ(soundError(), SOUND_ERR_INVALID_PARAM);
+
+    ASSERT_NE(open(false), nullptr);
+    EXPECT_EQ(soundError(), SOUND_ERR_NONE);
+    soundClose();
+    EXPECT_EQ(streamPlay(stream_, false), -1);
+    EXPECT_EQ(soundError(), SOUND_ERR_UNINITIALIZED);
+    EXPECT_EQ(streamGetTime(nullptr), 0);
+}
+
+}  // namespace
