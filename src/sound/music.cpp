@@ -1,0 +1,113 @@
+// The soundtrack: start-up and shutdown of the music, the demo clock, seeking and error texts.
+#include "sound/music.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "assets/pack.h"
+#include "platform/music_stream.h"
+#include "platform/platform.h"
+#include "shell/app.h"
+
+float musicBpm = 0.0f;
+MusicStream* musicStream = nullptr;
+int32_t musicChannel = -1;
+float frozenTime = 0.0f;
+
+namespace {
+
+// The oldest sound layer whose positions and seeks the clock can trust.
+constexpr float kRequiredSoundVersion = 3.74f;
+// While frozen, each clock read waits this long, which also paces the frame loop.
+constexpr int kFrozenFrameMs = 100;
+
+// The whole MP3, which the stream decodes from for as long as it is open.
+std::unique_ptr<uint8_t[]> musicData;
+
+// Stream milliseconds of a demo time: 16 beats a pattern, truncated toward zero. Before the
+// start is the start.
+int32_t patternsToMs(float patterns) {
+    if (musicBpm <= 0.0f) return 0;
+    const double ms = std::trunc(16.0 * patterns / musicBpm * 60000.0);
+    return static_cast<int32_t>(std::clamp(ms, 0.0, 2147483647.0));
+}
+
+}  // namespace
+
+void startMusic(const char* file, float bpm, int32_t loop) {
+    musicBpm = bpm;
+    if (soundVersion() < kRequiredSoundVersion) fatalError("FMOD: Wrong DLL version!");
+    if (!soundInit()) {
+        const int32_t code = soundError();
+        soundClose();
+        fatalError(musicErrorText(code));
+    }
+
+    musicData = packLoad(file);
+    if (!musicData) return;  // already reported by the pack
+    musicStream = streamOpenMemory(musicData.get(), packSize(file), loop != 0);
+    if (!musicStream) {
+        // Without a stream the clock would stand at 0 for good: say so rather than show a
+        // frozen first frame.
+        fatalErrorf("error opening %s: %s", file, musicErrorText(soundError()));
+        return;
+    }
+    streamSetEndCallback(musicStream, onStreamEvent, nullptr);
+    if (musicChannel < 0) {
+        musicChannel = streamPlay(musicStream, true);
+        soundSetPaused(musicChannel, false);
+    }
+}
+
+void stopMusic() {
+    streamClose(musicStream);
+    musicStream = nullptr;
+    musicChannel = -1;
+    soundClose();
+    musicData.reset();
+}
+
+float demoTime() {
+    if (frozenTime == 0.0f) {
+        const int32_t ms = streamGetTime(musicStream);
+        return static_cast<float>(ms / 60000.0 * musicBpm * 0.0625);
+    }
+    platformSleep(kFrozenFrameMs);
+    streamSetTime(musicStream, patternsToMs(frozenTime));
+    return frozenTime;
+}
+
+void seekDemo(float patterns) { streamSetTime(musicStream, patternsToMs(patterns)); }
+
+const char* musicErrorText(int32_t code) {
+    switch (code) {
+    case SOUND_ERR_NONE: return "No errors";
+    case SOUND_ERR_BUSY: return "Cannot call this command after FSOUND_Init.  Call FSOUND_Close first.";
+    case SOUND_ERR_UNINITIALIZED: return "This command failed because FSOUND_Init was not called";
+    case SOUND_ERR_INIT: return "Error initializing output device.";
+    case SOUND_ERR_ALLOCATED: return "The output device is already in use and cannot be reused.";
+    case SOUND_ERR_PLAY: return "Playing the sound failed.";
+    case SOUND_ERR_OUTPUT_FORMAT:
+        return "Soundcard does not support the features needed for this soundsystem (16bit stereo output)";
+    case SOUND_ERR_COOPERATIVE_LEVEL: return "Error setting cooperative level for hardware.";
+    case SOUND_ERR_CREATE_BUFFER: return "Error creating hardware sound buffer.";
+    case SOUND_ERR_FILE_NOT_FOUND: return "File not found";
+    case SOUND_ERR_FILE_FORMAT: return "Unknown file format";
+    case SOUND_ERR_FILE_BAD: return "Error loading file";
+    case SOUND_ERR_MEMORY: return "Not enough memory ";
+    case SOUND_ERR_VERSION: return "The version number of this file format is not supported";
+    case SOUND_ERR_INVALID_PARAM: return "An invalid parameter was passed to this function";
+    case SOUND_ERR_NO_EAX: return "Tried to use an EAX command on a non EAX enabled channel or output.";
+    case SOUND_ERR_CHANNEL_ALLOC: return "Failed to allocate a new channel";
+    case SOUND_ERR_RECORD: return "Recording not supported on this device";
+    case SOUND_ERR_MEDIAPLAYER: return "Required Mediaplayer codec is not installed";
+    default: return "Unknown error";
+    }
+}
+
+bool onStreamEvent(MusicStream*, void* data, int32_t, void*) {
+    // Only the end notification carries no data; it is the one that ends the show.
+    if (!data) quitRequested.fetch_add(1);
+    return true;
+}
