@@ -12,8 +12,9 @@ constexpr int32_t kMinWidth = 640, kMaxWidth = 1280;
 constexpr int32_t kMinHeight = 480, kMaxHeight = 1024;
 constexpr int32_t kMinBitsPerPixel = 32;
 
-// Single-precision shapes, as the camera and the letterbox read them.
-constexpr float kShapeAspects[kShapeCount] = {4.0f / 3.0f, 16.0f / 10.0f, 16.0f / 9.0f};
+// The monitor shapes' width over height.
+constexpr double kShapeAspects[kShapeCount] = {4.0 / 3.0, 16.0 / 10.0, 16.0 / 9.0};
+constexpr double kPictureAspect = 16.0 / 9.0;
 }  // namespace
 
 int32_t readDisplayModes(DisplayMode* modes, int32_t capacity) {
@@ -52,10 +53,14 @@ void applySetupChoice(const SetupChoice& choice) {
     loopMusic = choice.loopMusic ? 1 : 0;
     antiAlias = choice.antiAlias ? 1 : 0;
     displayModeIndex = choice.modeNumber;
-    if (choice.shapeItem >= 0 && choice.shapeItem < kShapeCount)
-        aspectRatio = kShapeAspects[choice.shapeItem];
-    else
+    if (choice.shapeItem < 0 || choice.shapeItem >= kShapeCount) {
         fatalError("Error 9218");
-    // The 16:9 picture's share of the height, worked out in double and kept as float.
-    viewportFraction = static_cast<float>(static_cast<double>(aspectRatio) / (16.0 / 9.0));
+        return;
+    }
+    // Both worked out in double and kept as float. The share of the height comes from the exact
+    // shape, not from the rounded float, so that 16:10 keeps exactly 0.9f: 800 lines then give
+    // a 720-line picture with 40-line bars.
+    const double shape = kShapeAspects[choice.shapeItem];
+    aspectRatio = static_cast<float>(shape);
+    viewportFraction = static_cast<float>(shape / kPictureAspect);
 }
