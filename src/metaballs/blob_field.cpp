@@ -1,4 +1,5 @@
 // The blob field on the lattice: octree culling, sampling and the per-frame surface rebuild.
+#include <cmath>
 #include <cstring>
 
 #include "metaballs/field_grid.h"
@@ -9,6 +10,7 @@ GridPoint fieldGrid[kGridPoints];
 int32_t sliceCountX[kGridSize];
 int32_t sliceCountY[kGridSize];
 int32_t sliceCountZ[kGridSize];
+uint32_t insideRows[kGridSize][kGridSize];
 
 namespace {
 
@@ -20,8 +22,23 @@ constexpr int32_t kLeafPoints = kLeafSize * kLeafSize * kLeafSize;
 // Vertices whose four normal samples are evaluated in one batch.
 constexpr int32_t kNormalBatch = 64;
 constexpr float kNormalStep = 0.01f;
+// Blobs that may reach one box or batch of points; with more blobs than this the narrowing is skipped.
+constexpr int32_t kMaxNearBlobs = 64;
+// Slack on the influence bounds so that float rounding in the field can never reach past them.
+constexpr float kReachSlack = 1.001f;
 
 bool gridReady = false;
+
+// Four points at a time; the lanes do exactly the arithmetic of the single-point loop.
+using Float4 = float __attribute__((vector_size(16)));
+
+// (0.5 - d)^2 written as d^2 - d + 0.25 for d < 0.5, else 0. Clamping d to 0.5 (not-a-number
+// included) makes that exact 0 without a branch, so the loop stays vectorised.
+inline Float4 falloff(Float4 d) {
+    const Float4 half = {0.5f, 0.5f, 0.5f, 0.5f};
+    Float4 e = d < half ? d : half;
+    return e * e - e + 0.25f;
+}
 
 // Per-vertex sums of the smoothing pass; static because the rebuild runs every frame.
 float smoothSums[kMaxSurfaceVertices][3];
@@ -65,6 +82,44 @@ bool boxTouchesBlob(const Blob* blobs, int32_t count, int32_t x0, int32_t x1, in
     return false;
 }
 
+// False only when the blob's field is exactly 0 everywhere in the box [lo, hi] (grid coordinates):
+// a sphere is zero from distance r * sqrt(0.5) on, a cube-like blob from r * 0.5^(1/4) along any axis.
+bool blobMayReach(const Blob& blob, const float* lo, const float* hi) {
+    const float centre[3] = {blob.x + kGridCentre, blob.y + kGridCentre, blob.z + kGridCentre};
+    float gap[3];
+    for (int32_t axis = 0; axis < 3; ++axis) {
+        float below = lo[axis] - centre[axis], above = centre[axis] - hi[axis];
+        gap[axis] = below > 0 ? below : above > 0 ? above : 0.0f;
+    }
+    float radius = std::fabs(blob.radius) * kReachSlack;
+    if (blob.shape == 0) return gap[0] * gap[0] + gap[1] * gap[1] + gap[2] * gap[2] <= 0.5f * radius * radius;
+    if (blob.shape == 1) {
+        float reach = 0.8408965f * radius;
+        return gap[0] <= reach && gap[1] <= reach && gap[2] <= reach;
+    }
+    return false;
+}
+
+// The blobs of a set that may reach the box [lo, hi], in array order, or the whole set when it is
+// too long to copy. Summing only these gives the same field in the box, since the others add exactly 0.
+struct NearBlobs {
+    Blob blobs[kMaxNearBlobs];
+    int32_t count;
+};
+
+const Blob* narrowBlobs(const Blob* blobs, int32_t count, const float* lo, const float* hi, NearBlobs& near,
+                        int32_t* nearCount) {
+    if (count > kMaxNearBlobs) {
+        *nearCount = count;
+        return blobs;
+    }
+    near.count = 0;
+    for (int32_t b = 0; b < count; ++b)
+        if (blobMayReach(blobs[b], lo, hi)) near.blobs[near.count++] = blobs[b];
+    *nearCount = near.count;
+    return near.blobs;
+}
+
 void clearBox(int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t z0, int32_t z1) {
     for (int32_t k = z0; k < z1; ++k) {
         for (int32_t j = y0; j < y1; ++j) {
@@ -77,7 +132,8 @@ void clearBox(int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t z0, int32_
     }
 }
 
-void sampleLeaf(const Blob* blobs, int32_t count, int32_t x0, int32_t y0, int32_t z0) {
+// `near` holds at least every blob whose field reaches the leaf.
+void sampleLeaf(const Blob* near, int32_t nearCount, int32_t x0, int32_t y0, int32_t z0) {
     float xs[kLeafPoints], ys[kLeafPoints], zs[kLeafPoints], values[kLeafPoints];
     int32_t n = 0;
     for (int32_t k = z0; k < z0 + kLeafSize; ++k) {
@@ -90,7 +146,12 @@ void sampleLeaf(const Blob* blobs, int32_t count, int32_t x0, int32_t y0, int32_
             }
         }
     }
-    fieldValue(blobs, count, xs, ys, zs, values, kLeafPoints);
+    const float lo[3] = {float(x0), float(y0), float(z0)};
+    const float hi[3] = {float(x0 + kLeafSize - 1), float(y0 + kLeafSize - 1), float(z0 + kLeafSize - 1)};
+    NearBlobs leafBlobs;
+    int32_t leafCount = 0;
+    const Blob* blobs = narrowBlobs(near, nearCount, lo, hi, leafBlobs, &leafCount);
+    fieldValue(blobs, leafCount, xs, ys, zs, values, kLeafPoints);
     n = 0;
     for (int32_t k = z0; k < z0 + kLeafSize; ++k) {
         for (int32_t j = y0; j < y0 + kLeafSize; ++j) {
@@ -102,6 +163,7 @@ void sampleLeaf(const Blob* blobs, int32_t count, int32_t x0, int32_t y0, int32_
                     ++sliceCountX[i];
                     ++sliceCountY[j];
                     ++sliceCountZ[k];
+                    insideRows[k][j] |= 1u << i;
                 }
                 ++n;
             }
@@ -109,26 +171,33 @@ void sampleLeaf(const Blob* blobs, int32_t count, int32_t x0, int32_t y0, int32_
     }
 }
 
-void cullAndSample(const Blob* blobs, int32_t count, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t z0,
-                   int32_t z1) {
-    if (x1 - x0 > kLeafSize) {
-        if (!boxTouchesBlob(blobs, count, x0, x1, y0, y1, z0, z1)) {
-            clearBox(x0, x1, y0, y1, z0, z1);
-            return;
-        }
-        int32_t xm = x0 + (x1 - x0) / 2;
-        int32_t ym = y0 + (y1 - y0) / 2;
-        int32_t zm = z0 + (z1 - z0) / 2;
-        const int32_t xs[3] = {x0, xm, x1};
-        const int32_t ys[3] = {y0, ym, y1};
-        const int32_t zs[3] = {z0, zm, z1};
-        for (int32_t c = 0; c < 2; ++c)
-            for (int32_t b = 0; b < 2; ++b)
-                for (int32_t a = 0; a < 2; ++a)
-                    cullAndSample(blobs, count, xs[a], xs[a + 1], ys[b], ys[b + 1], zs[c], zs[c + 1]);
+// The octree decides with every blob's reach box whether to descend; alongside it, `near` narrows
+// down the blobs whose field can reach the box, so a leaf sums only those.
+void cullAndSample(const Blob* blobs, int32_t count, const Blob* near, int32_t nearCount, int32_t x0, int32_t x1,
+                   int32_t y0, int32_t y1, int32_t z0, int32_t z1) {
+    if (x1 - x0 <= kLeafSize) {
+        sampleLeaf(near, nearCount, x0, y0, z0);
         return;
     }
-    sampleLeaf(blobs, count, x0, y0, z0);
+    if (!boxTouchesBlob(blobs, count, x0, x1, y0, y1, z0, z1)) {
+        clearBox(x0, x1, y0, y1, z0, z1);
+        return;
+    }
+    const float lo[3] = {float(x0), float(y0), float(z0)};
+    const float hi[3] = {float(x1 - 1), float(y1 - 1), float(z1 - 1)};
+    NearBlobs boxBlobs;
+    int32_t boxCount = 0;
+    const Blob* inBox = narrowBlobs(near, nearCount, lo, hi, boxBlobs, &boxCount);
+    int32_t xm = x0 + (x1 - x0) / 2;
+    int32_t ym = y0 + (y1 - y0) / 2;
+    int32_t zm = z0 + (z1 - z0) / 2;
+    const int32_t xs[3] = {x0, xm, x1};
+    const int32_t ys[3] = {y0, ym, y1};
+    const int32_t zs[3] = {z0, zm, z1};
+    for (int32_t c = 0; c < 2; ++c)
+        for (int32_t b = 0; b < 2; ++b)
+            for (int32_t a = 0; a < 2; ++a)
+                cullAndSample(blobs, count, inBox, boxCount, xs[a], xs[a + 1], ys[b], ys[b + 1], zs[c], zs[c + 1]);
 }
 
 // Moves every vertex to the mean of the corners of the triangles that use it.
@@ -160,6 +229,7 @@ void computeFieldNormals(const Blob* blobs, int32_t count) {
     float xs[kNormalBatch * 4], ys[kNormalBatch * 4], zs[kNormalBatch * 4], values[kNormalBatch * 4];
     for (int32_t first = 0; first < s.vertexCount; first += kNormalBatch) {
         int32_t n = s.vertexCount - first < kNormalBatch ? s.vertexCount - first : kNormalBatch;
+        float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
         for (int32_t v = 0; v < n; ++v) {
             float px = s.vertices[first + v][0] + kGridCentre;
             float py = s.vertices[first + v][1] + kGridCentre;
@@ -169,8 +239,16 @@ void computeFieldNormals(const Blob* blobs, int32_t count) {
             xs[o + 1] = px + kNormalStep, ys[o + 1] = py, zs[o + 1] = pz;
             xs[o + 2] = px, ys[o + 2] = py + kNormalStep, zs[o + 2] = pz;
             xs[o + 3] = px, ys[o + 3] = py, zs[o + 3] = pz + kNormalStep;
+            const float low[3] = {px, py, pz}, high[3] = {xs[o + 1], ys[o + 2], zs[o + 3]};
+            for (int32_t axis = 0; axis < 3; ++axis) {
+                lo[axis] = low[axis] < lo[axis] ? low[axis] : lo[axis];
+                hi[axis] = high[axis] > hi[axis] ? high[axis] : hi[axis];
+            }
         }
-        fieldValue(blobs, count, xs, ys, zs, values, 4 * n);
+        NearBlobs batchBlobs;
+        int32_t batchCount = 0;
+        const Blob* near = narrowBlobs(blobs, count, lo, hi, batchBlobs, &batchCount);
+        fieldValue(near, batchCount, xs, ys, zs, values, 4 * n);
         for (int32_t v = 0; v < n; ++v) {
             const float* f = &values[4 * v];
             s.normals[first + v][0] = f[0] - f[1];
@@ -189,28 +267,35 @@ void fieldValue(const Blob* blobs, int32_t count, const float* xs, const float* 
     // each point still sums its blobs in array order.
     for (int32_t b = 0; b < count; ++b) {
         const Blob& blob = blobs[b];
+        if (blob.shape > 1) continue;
+        bool fourth = blob.shape == 1;
         float cx = blob.x + kGridCentre;
         float cy = blob.y + kGridCentre;
         float cz = blob.z + kGridCentre;
         float sign = blob.negative ? -1.0f : 1.0f;
-        if (blob.shape == 0) {
-            float inverseSquare = 1.0f / (blob.radius * blob.radius);
-            for (int32_t p = 0; p < pointCount; ++p) {
-                float dx = xs[p] - cx, dy = ys[p] - cy, dz = zs[p] - cz;
-                float d = (dx * dx + dy * dy + dz * dz) * inverseSquare;
-                float contribution = d * d - d + 0.25f;
-                values[p] += d < 0.5f ? sign * contribution : 0.0f;
-            }
-        } else if (blob.shape == 1) {
-            float r2 = blob.radius * blob.radius;
-            float inverseFourth = 1.0f / (r2 * r2);
-            for (int32_t p = 0; p < pointCount; ++p) {
-                float dx = xs[p] - cx, dy = ys[p] - cy, dz = zs[p] - cz;
-                dx *= dx, dy *= dy, dz *= dz;
-                float d = (dx * dx + dy * dy + dz * dz) * inverseFourth;
-                float contribution = d * d - d + 0.25f;
-                values[p] += d < 0.5f ? sign * contribution : 0.0f;
-            }
+        float r2 = blob.radius * blob.radius;
+        float inverse = fourth ? 1.0f / (r2 * r2) : 1.0f / r2;
+        int32_t p = 0;
+        for (; p + 4 <= pointCount; p += 4) {
+            Float4 x, y, z, v;
+            __builtin_memcpy(&x, xs + p, sizeof x);
+            __builtin_memcpy(&y, ys + p, sizeof y);
+            __builtin_memcpy(&z, zs + p, sizeof z);
+            __builtin_memcpy(&v, values + p, sizeof v);
+            Float4 dx = x - cx, dy = y - cy, dz = z - cz;
+            dx *= dx, dy *= dy, dz *= dz;
+            if (fourth) dx *= dx, dy *= dy, dz *= dz;
+            Float4 d = (dx + dy + dz) * inverse;
+            v += sign * falloff(d);
+            __builtin_memcpy(values + p, &v, sizeof v);
+        }
+        for (; p < pointCount; ++p) {
+            float dx = xs[p] - cx, dy = ys[p] - cy, dz = zs[p] - cz;
+            dx *= dx, dy *= dy, dz *= dz;
+            if (fourth) dx *= dx, dy *= dy, dz *= dz;
+            float d = (dx + dy + dz) * inverse;
+            float e = d < 0.5f ? d : 0.5f;
+            values[p] += sign * (e * e - e + 0.25f);
         }
     }
 }
@@ -225,7 +310,8 @@ void buildMetaballs(const Blob* blobs, int32_t count) {
     std::memset(sliceCountZ, 0, sizeof sliceCountZ);
     metaballSurface.vertexCount = 0;
     metaballSurface.triangleCount = 0;
-    cullAndSample(blobs, count, 0, kGridSize, 0, kGridSize, 0, kGridSize);
+    std::memset(insideRows, 0, sizeof insideRows);
+    cullAndSample(blobs, count, blobs, count, 0, kGridSize, 0, kGridSize, 0, kGridSize);
     polygonize();
     smoothSurface();
     computeFieldNormals(blobs, count);

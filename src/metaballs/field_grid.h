@@ -23,6 +23,10 @@ extern int32_t sliceCountX[kGridSize];
 extern int32_t sliceCountY[kGridSize];
 extern int32_t sliceCountZ[kGridSize];
 
+// Inside points as bits: bit i of insideRows[k][j] is point (i, j, k). Kept by the sampler beside
+// the histograms, so the polygoniser finds the mixed cells of a row without reading every point.
+extern uint32_t insideRows[kGridSize][kGridSize];
+
 // Half-open range of cell coordinates worth scanning along one axis.
 struct CellRange {
     int32_t begin;

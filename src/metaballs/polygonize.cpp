@@ -55,11 +55,6 @@ uint32_t edgeVertex(const GridPoint& in, const GridPoint& out) {
     return uint32_t(s.vertexCount++);
 }
 
-// Either end of the edge may be the inside one.
-uint32_t crossingVertex(const GridPoint& p, const GridPoint& q) {
-    return p.inside ? edgeVertex(p, q) : edgeVertex(q, p);
-}
-
 void emitTriangle(uint32_t v1, uint32_t v2, uint32_t v3) {
     MetaballSurface& s = metaballSurface;
     uint32_t* out = &s.triangles[3 * s.triangleCount];
@@ -69,38 +64,66 @@ void emitTriangle(uint32_t v1, uint32_t v2, uint32_t v3) {
     ++s.triangleCount;
 }
 
+// What one tetrahedron emits for one pattern of inside corners (bit c = corner Tc inside): its edge
+// vertices in creation order, each as (inside corner, outside corner); three make one triangle,
+// four make (V1, V2, V3) and (V2, V4, V3).
+struct TetrahedronCase {
+    int32_t edgeCount;
+    int32_t edges[4][2];
+};
+
+struct TetrahedronCases {
+    TetrahedronCase byPattern[16];
+};
+
+TetrahedronCases makeTetrahedronCases() {
+    TetrahedronCases cases{};
+    for (int32_t pattern = 0; pattern < 16; ++pattern) {
+        TetrahedronCase& c = cases.byPattern[pattern];
+        int32_t in[4], out[4], ins = 0, outs = 0;
+        for (int32_t corner = 0; corner < 4; ++corner) {
+            if (pattern & (1 << corner))
+                in[ins++] = corner;
+            else
+                out[outs++] = corner;
+        }
+        if (ins == 1 || ins == 3) {
+            int32_t lone = ins == 1 ? in[0] : out[0];
+            const int32_t(*edges)[2] = ins == 1 ? kOneInside[lone] : kOneOutside[lone];
+            c.edgeCount = 3;
+            for (int32_t e = 0; e < 3; ++e) {
+                // The tables list the lone corner first; store the inside end first.
+                bool firstInside = (pattern >> edges[e][0]) & 1;
+                c.edges[e][0] = firstInside ? edges[e][0] : edges[e][1];
+                c.edges[e][1] = firstInside ? edges[e][1] : edges[e][0];
+            }
+        } else if (ins == 2) {
+            // G: exactly one of T0 and T2 outside.
+            bool g = ((pattern & 1) == 0) != ((pattern & 4) == 0);
+            c.edgeCount = 4;
+            const int32_t v2[2] = {g ? in[1] : in[0], g ? out[0] : out[1]};
+            const int32_t v3[2] = {g ? in[0] : in[1], g ? out[1] : out[0]};
+            const int32_t edges[4][2] = {{in[0], out[0]}, {v2[0], v2[1]}, {v3[0], v3[1]}, {in[1], out[1]}};
+            for (int32_t e = 0; e < 4; ++e) c.edges[e][0] = edges[e][0], c.edges[e][1] = edges[e][1];
+        }
+    }
+    return cases;
+}
+
+const TetrahedronCases tetrahedronCases = makeTetrahedronCases();
+
 // Emits the triangles of one tetrahedron; false when they no longer fit.
 bool polygonizeTetrahedron(const GridPoint* const* t) {
     MetaballSurface& s = metaballSurface;
-    int32_t insideCount = t[0]->inside + t[1]->inside + t[2]->inside + t[3]->inside;
-    if (insideCount == 0 || insideCount == 4) return true;
-    int32_t needed = insideCount == 2 ? 2 : 1;
+    int32_t pattern = t[0]->inside | (t[1]->inside << 1) | (t[2]->inside << 2) | (t[3]->inside << 3);
+    const TetrahedronCase& c = tetrahedronCases.byPattern[pattern];
+    if (c.edgeCount == 0) return true;
+    int32_t needed = c.edgeCount == 4 ? 2 : 1;
     if (s.triangleCount + needed > kMaxSurfaceTriangles) return false;
-    if (insideCount == 1 || insideCount == 3) {
-        int32_t lone = 0;
-        while (t[lone]->inside != (insideCount == 1 ? 1 : 0)) ++lone;
-        const int32_t(*edges)[2] = insideCount == 1 ? kOneInside[lone] : kOneOutside[lone];
-        uint32_t v[3];
-        for (int32_t e = 0; e < 3; ++e) v[e] = crossingVertex(*t[edges[e][0]], *t[edges[e][1]]);
-        emitTriangle(v[0], v[1], v[2]);
-        return true;
-    }
-    const GridPoint* in[2];
-    const GridPoint* out[2];
-    int32_t ins = 0, outs = 0;
-    for (int32_t c = 0; c < 4; ++c) {
-        if (t[c]->inside)
-            in[ins++] = t[c];
-        else
-            out[outs++] = t[c];
-    }
-    bool flip = (t[0]->inside == 0) != (t[2]->inside == 0);
-    uint32_t v1 = edgeVertex(*in[0], *out[0]);
-    uint32_t v2 = flip ? edgeVertex(*in[1], *out[0]) : edgeVertex(*in[0], *out[1]);
-    uint32_t v3 = flip ? edgeVertex(*in[0], *out[1]) : edgeVertex(*in[1], *out[0]);
-    uint32_t v4 = edgeVertex(*in[1], *out[1]);
-    emitTriangle(v1, v2, v3);
-    emitTriangle(v2, v4, v3);
+    uint32_t v[4] = {};
+    for (int32_t e = 0; e < c.edgeCount; ++e) v[e] = edgeVertex(*t[c.edges[e][0]], *t[c.edges[e][1]]);
+    emitTriangle(v[0], v[1], v[2]);
+    if (c.edgeCount == 4) emitTriangle(v[1], v[3], v[2]);
     return true;
 }
 
@@ -122,22 +145,38 @@ CellRange cellScanRange(const int32_t* sliceCounts) {
 }
 
 void polygonize() {
+    // Lattice offsets of the eight corners for each mirroring (x, y, z parity), from the cell's
+    // lowest point.
+    int32_t cornerOffsets[8][8];
+    for (int32_t parity = 0; parity < 8; ++parity) {
+        for (int32_t c = 0; c < 8; ++c) {
+            int32_t i = kCellCorners[c][0] ^ (parity & 1);
+            int32_t j = kCellCorners[c][1] ^ ((parity >> 1) & 1);
+            int32_t k = kCellCorners[c][2] ^ ((parity >> 2) & 1);
+            cornerOffsets[parity][c] = k * kGridSize * kGridSize + j * kGridSize + i;
+        }
+    }
     CellRange rx = cellScanRange(sliceCountX);
     CellRange ry = cellScanRange(sliceCountY);
     CellRange rz = cellScanRange(sliceCountZ);
+    // Mirroring only permutes a cell's corners, so whether a cell is mixed follows from the inside
+    // bits of the four lattice rows along its x edges.
+    const uint32_t cellsInRange = (rx.end >= 32 ? ~0u : (1u << rx.end) - 1u) & ~((1u << rx.begin) - 1u);
     for (int32_t z = rz.begin; z < rz.end; ++z) {
         for (int32_t y = ry.begin; y < ry.end; ++y) {
-            for (int32_t x = rx.begin; x < rx.end; ++x) {
+            uint32_t a = insideRows[z][y], b = insideRows[z][y + 1];
+            uint32_t c = insideRows[z + 1][y], d = insideRows[z + 1][y + 1];
+            uint32_t any = a | b | c | d;
+            uint32_t all = a & b & c & d;
+            // Cell x has corners in columns x and x + 1.
+            uint32_t mixed = (any | (any >> 1)) & ~(all & (all >> 1)) & cellsInRange;
+            while (mixed) {
+                int32_t x = __builtin_ctz(mixed);
+                mixed &= mixed - 1;
+                const GridPoint* base = &fieldGrid[z * kGridSize * kGridSize + y * kGridSize + x];
+                const int32_t* offsets = cornerOffsets[(x & 1) | ((y & 1) << 1) | ((z & 1) << 2)];
                 const GridPoint* corner[8];
-                int32_t insideCount = 0;
-                for (int32_t c = 0; c < 8; ++c) {
-                    int32_t i = x + (kCellCorners[c][0] ^ (x & 1));
-                    int32_t j = y + (kCellCorners[c][1] ^ (y & 1));
-                    int32_t k = z + (kCellCorners[c][2] ^ (z & 1));
-                    corner[c] = &fieldGrid[k * kGridSize * kGridSize + j * kGridSize + i];
-                    insideCount += corner[c]->inside;
-                }
-                if (insideCount == 0 || insideCount == 8) continue;
+                for (int32_t n = 0; n < 8; ++n) corner[n] = base + offsets[n];
                 bool odd = ((x + y + z) & 1) != 0;
                 for (const auto& tetrahedron : kTetrahedra) {
                     const GridPoint* t[4] = {corner[tetrahedron[0]], corner[tetrahedron[1]],

@@ -73,6 +73,7 @@ TEST(BlobSampling, SampledLatticeMatchesFieldAndHistograms) {
                 float expected = fieldAt(&blob, 1, float(i), float(j), float(k));
                 ASSERT_FLOAT_EQ(p.value, expected) << i << "," << j << "," << k;
                 ASSERT_EQ(p.inside, expected >= kIsoLevel ? 1 : 0);
+                ASSERT_EQ((insideRows[k][j] >> i) & 1u, uint32_t(p.inside));
                 if (p.inside) ++perX[i], ++perY[j], ++perZ[k];
             }
         }

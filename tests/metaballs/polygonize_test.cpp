@@ -25,6 +25,7 @@ void setInside(int32_t i, int32_t j, int32_t k, float value = 1.0f) {
     ++sliceCountX[i];
     ++sliceCountY[j];
     ++sliceCountZ[k];
+    insideRows[k][j] |= 1u << i;
 }
 
 } // namespace
@@ -103,6 +104,7 @@ TEST(Polygonize, InsidePointsOutsideTheScanRangeAreNotVisited) {
     GridPoint& hidden = fieldGrid[20 * 1024 + 11 * 32 + 20];
     hidden.value = 1.0f;
     hidden.inside = 1;
+    insideRows[20][11] |= 1u << 20;
     polygonize();
     EXPECT_EQ(metaballSurface.vertexCount, 6);
     EXPECT_EQ(metaballSurface.triangleCount, 8);

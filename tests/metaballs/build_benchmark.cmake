@@ -1,0 +1,1 @@
+ostravel_add_benchmark(bench_metaballs_build ${CMAKE_CURRENT_LIST_DIR}/build_benchmark.cpp)
