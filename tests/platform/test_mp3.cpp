@@ -39,22 +39,25 @@ std::vector<int16_t> makeClickSignal(int frames) {
     return signal;
 }
 
-std::vector<uint8_t> encodeMp3(const std::vector<int16_t>& mono) {
+namespace {
+std::vector<uint8_t> encode(const std::vector<int16_t>& left, const std::vector<int16_t>* right, int kbps) {
     lame_global_flags* lame = lame_init();
-    lame_set_num_channels(lame, 1);
-    lame_set_mode(lame, MONO);
+    lame_set_num_channels(lame, right ? 2 : 1);
+    lame_set_mode(lame, right ? JOINT_STEREO : MONO);
     lame_set_in_samplerate(lame, kTestRate);
     lame_set_out_samplerate(lame, kTestRate);
-    lame_set_brate(lame, 128);
+    lame_set_brate(lame, kbps);
     lame_set_quality(lame, 7);
     lame_set_write_id3tag_automatic(lame, 0);
     lame_set_bWriteVbrTag(lame, 1);
     if (lame_init_params(lame) < 0) throw std::runtime_error("lame_init_params failed");
 
-    std::vector<uint8_t> mp3(mono.size() * 5 / 4 + 7200 + 16384);
-    std::vector<int16_t> pcm = mono;  // LAME takes a non-const buffer
-    int used = lame_encode_buffer(lame, pcm.data(), pcm.data(), static_cast<int>(pcm.size()), mp3.data(),
-                                  static_cast<int>(mp3.size()));
+    std::vector<uint8_t> mp3(left.size() * 5 / 4 + 7200 + 16384);
+    // LAME takes non-const buffers.
+    std::vector<int16_t> l = left;
+    std::vector<int16_t> r = right ? *right : left;
+    const int used = lame_encode_buffer(lame, l.data(), r.data(), static_cast<int>(l.size()), mp3.data(),
+                                        static_cast<int>(mp3.size()));
     if (used < 0) throw std::runtime_error("lame_encode_buffer failed");
     const int flushed = lame_encode_flush(lame, mp3.data() + used, static_cast<int>(mp3.size()) - used);
     if (flushed < 0) throw std::runtime_error("lame_encode_flush failed");
@@ -66,6 +69,13 @@ std::vector<uint8_t> encodeMp3(const std::vector<int16_t>& mono) {
     std::memcpy(mp3.data(), tag, tagSize);
     lame_close(lame);
     return mp3;
+}
+}  // namespace
+
+std::vector<uint8_t> encodeMp3(const std::vector<int16_t>& mono) { return encode(mono, nullptr, 128); }
+
+std::vector<uint8_t> encodeStereoMp3(const std::vector<int16_t>& left, const std::vector<int16_t>& right, int kbps) {
+    return encode(left, &right, kbps);
 }
 
 std::vector<int16_t> decodeWholeMp3(const std::vector<uint8_t>& mp3) {
