@@ -52,7 +52,7 @@ void setUpObjectView(int32_t size, float extent) {
     glLoadIdentity();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glScalef(1.0f / extent, 1.0f / extent, 1.0f / extent);
+    glScalef(1.0f / extent, 1.0f / extent, -1.0f / extent);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }

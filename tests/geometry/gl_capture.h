@@ -20,9 +20,9 @@ struct CapturedPolygon {
 std::vector<CapturedPolygon> captureFeedback(const std::function<void()>& draw,
                                              int32_t bufferFloats = 1 << 20);
 
-// Viewport (0, 0, size, size), identity matrices but a projection scaled by 1/extent, so that
-// object (x, y, z) in -extent..extent lands at window ((x / extent + 1) size / 2, ...) and depth
-// (z / extent + 1) / 2. Texture matrices of unit 0 are reset to identity.
+// Viewport (0, 0, size, size), identity modelview and texture matrix, and an orthographic view
+// of -extent..extent looking down -z as GL does: object (x, y, z) lands at window
+// ((x / extent + 1) size / 2, (y / extent + 1) size / 2) and depth (1 - z / extent) / 2.
 void setUpObjectView(int32_t size, float extent);
 
 // Reads the RGB bytes of the back buffer's pixel at (x, y).

@@ -1,0 +1,1 @@
+ostravel_add_test(test_geometry_lattice_noise ${CMAKE_CURRENT_LIST_DIR}/lattice_noise_test.cpp)
