@@ -175,10 +175,10 @@ void computeEditNormals(EditMesh* mesh) {
             for (int32_t axis = 0; axis < 3; ++axis) mesh->normals[corner][axis] += n[axis];
     }
     for (EditPoint& n : mesh->normals) {
-        double len = std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]);
+        float lengthSquared = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
         // Triangle normals that cancel the start exactly leave no direction: keep the zero vector.
-        if (len == 0.0) continue;
-        float inverse = float(1.0 / len);
+        if (lengthSquared == 0.0f) continue;
+        float inverse = 1.0f / std::sqrt(lengthSquared);
         for (float& c : n) c *= inverse;
     }
 }
@@ -248,7 +248,7 @@ void smoothVertices(EditMesh* mesh) {
     for (int32_t v = 0; v < mesh->vertexCount; ++v) {
         // A vertex no triangle uses stays where it is instead of becoming 0/0.
         if (sums[v].w == 0.0f) continue;
-        float inverse = float(1.0 / double(sums[v].w));
+        float inverse = 1.0f / sums[v].w;
         mesh->positions[v] = {sums[v].x * inverse, sums[v].y * inverse, sums[v].z * inverse};
     }
     scratchRelease(sums);

@@ -1,0 +1,1 @@
+ostravel_add_benchmark(bench_geometry_edit_mesh ${CMAKE_CURRENT_LIST_DIR}/edit_mesh_benchmark.cpp)

@@ -1,0 +1,1 @@
+ostravel_add_benchmark(bench_particles_cpu ${CMAKE_CURRENT_LIST_DIR}/particles_benchmark.cpp)
