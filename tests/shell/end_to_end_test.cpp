@@ -1,0 +1,283 @@
+// The real program on the X display: the dialog, Enter, the show's window and its GL context,
+// Esc, closing, a missing extension and a missing display. Keys go through xdotool; nothing
+// waits for a person, and a program that hangs is killed.
+#include <gtest/gtest.h>
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/video.h"
+#include "shell/app.h"
+
+extern char** environ;
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// Generous: GTK, SDL and llvmpipe start slowly on a busy two-core machine.
+constexpr int kWindowSeconds = 30;
+constexpr int kExitSeconds = 20;
+constexpr int kKeyAttempts = 5;
+constexpr int kKeyEffectSeconds = 6;  // covers the show's two-second pause before its first event
+
+std::string runCommand(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+        pclose(pipe);
+    }
+    return output;
+}
+
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// An X connection of the test's own, for what xdotool cannot tell.
+struct XConnection {
+    Display* display = XOpenDisplay(nullptr);
+    XConnection() { XSetErrorHandler(ignoreXErrors); }
+    ~XConnection() {
+        if (display) XCloseDisplay(display);
+    }
+};
+
+bool waitUntil(int seconds, const std::function<bool()>& condition) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < deadline) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return condition();
+}
+
+class EndToEnd : public testing::Test {
+protected:
+    void TearDown() override {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (!errorPath.empty()) std::remove(errorPath.c_str());
+    }
+
+    // Starts the program with its standard error in a file; variables named in `unset` are
+    // removed from its environment and `extra` ones ("NAME=value") added.
+    void start(const std::vector<std::string>& extra, const std::vector<std::string>& unset = {}) {
+        errorPath = "end_to_end_" + std::to_string(getpid()) + ".stderr";
+        std::vector<std::string> environment;
+        for (char** variable = environ; *variable; ++variable) {
+            const std::string entry = *variable;
+            bool removed = false;
+            for (const std::string& name : unset) removed = removed || entry.rfind(name + "=", 0) == 0;
+            if (!removed) environment.push_back(entry);
+        }
+        environment.insert(environment.end(), extra.begin(), extra.end());
+        std::vector<char*> envp;
+        for (std::string& entry : environment) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        char* argv[] = {const_cast<char*>(OSTRAVEL_EXECUTABLE), nullptr};
+        ASSERT_EQ(posix_spawn(&pid, OSTRAVEL_EXECUTABLE, &actions, nullptr, argv, envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    bool exited() {
+        if (pid <= 0) return true;
+        if (waitpid(pid, &status, WNOHANG) != pid) return false;
+        pid = -1;
+        return true;
+    }
+
+    // The exit status, or -1 (after killing the program) when it does not end in time.
+    int exitStatus(int seconds) {
+        if (!waitUntil(seconds, [this] { return exited(); })) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+            return -1;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string standardError() {
+        std::ifstream file(errorPath);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    // A visible window of the program matching an xdotool search; 0 when none shows in time.
+    Window findWindow(const std::string& criteria) {
+        const std::string command = "timeout " + std::to_string(kWindowSeconds) +
+                                    " xdotool search --sync --all --onlyvisible --pid " + std::to_string(pid) + " " +
+                                    criteria + " 2>/dev/null";
+        return std::strtoul(runCommand(command).c_str(), nullptr, 10);
+    }
+
+    bool viewable(Window window) {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(x.display, window, &attributes) && attributes.map_state == IsViewable;
+    }
+
+    // Focuses the window and presses the key until the effect shows. Other tests' windows may
+    // take the focus when they open, so one press is not always enough.
+    bool pressKeyUntil(Window window, const char* key, const std::function<bool()>& effect) {
+        for (int attempt = 0; attempt < kKeyAttempts; ++attempt) {
+            runCommand("timeout 5 xdotool windowfocus --sync " + std::to_string(window) + " 2>/dev/null");
+            runCommand(std::string("timeout 5 xdotool key ") + key + " 2>/dev/null");
+            if (waitUntil(kKeyEffectSeconds, effect)) return true;
+        }
+        return false;
+    }
+
+    // What a window manager sends when the viewer closes a window.
+    void askToClose(Window window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(x.display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(x.display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(x.display, window, False, NoEventMask, &event);
+        XFlush(x.display);
+    }
+
+    std::string windowName(Window window) {
+        char* name = nullptr;
+        std::string text;
+        if (XFetchName(x.display, window, &name) && name) {
+            text = name;
+            XFree(name);
+        }
+        return text;
+    }
+
+    // The dialog up, then Enter: the show's final window (its class is the title).
+    Window runFromDialog() {
+        const Window dialog = findWindow("--name '^Vaskorine$'");
+        EXPECT_NE(dialog, 0u) << "no setup dialog";
+        if (!dialog) return 0;
+        EXPECT_TRUE(pressKeyUntil(dialog, "Return", [&] { return !viewable(dialog); })) << "Enter did not run";
+        return findWindow("--class '^QRN-05: ostravel$'");
+    }
+
+    XConnection x;
+    pid_t pid = -1;
+    int status = 0;
+    std::string errorPath;
+};
+
+TEST_F(EndToEnd, EnterStartsTheShowWithAlphaInItsFramebufferAndEscEndsItWithStatusZero) {
+    ASSERT_NE(x.display, nullptr) << "needs an X display";
+    start({});
+    const Window dialog = findWindow("--name '^Vaskorine$'");
+    ASSERT_NE(dialog, 0u) << "no setup dialog";
+    // Esc does nothing in the dialog.
+    runCommand("timeout 5 xdotool windowfocus --sync " + std::to_string(dialog) + " 2>/dev/null");
+    runCommand("timeout 5 xdotool key Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(viewable(dialog));
+    EXPECT_FALSE(exited());
+
+    ASSERT_TRUE(pressKeyUntil(dialog, "Return", [&] { return !viewable(dialog); })) << "Enter did not run";
+    const Window show = findWindow("--class '^QRN-05: ostravel$'");
+    ASSERT_NE(show, 0u) << "no show window";
+    EXPECT_EQ(windowName(show), kWindowTitle);
+
+    // Full screen by default, in mode 0: the first line of the list.
+    DisplayMode mode;
+    ASSERT_TRUE(platformDisplayMode(0, &mode));
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(x.display, show, &attributes));
+    EXPECT_EQ(attributes.width, mode.width);
+    EXPECT_EQ(attributes.height, mode.height);
+
+    // The GL framebuffer format of the window's visual, as GLX reports it.
+    XVisualInfo wanted{};
+    wanted.visualid = XVisualIDFromVisual(attributes.visual);
+    int count = 0;
+    XVisualInfo* visual = XGetVisualInfo(x.display, VisualIDMask, &wanted, &count);
+    ASSERT_NE(visual, nullptr);
+    int useGl = 0, alphaBits = 0, depthBits = 0, doubleBuffered = 0;
+    glXGetConfig(x.display, visual, GLX_USE_GL, &useGl);
+    glXGetConfig(x.display, visual, GLX_ALPHA_SIZE, &alphaBits);
+    glXGetConfig(x.display, visual, GLX_DEPTH_SIZE, &depthBits);
+    glXGetConfig(x.display, visual, GLX_DOUBLEBUFFER, &doubleBuffered);
+    XFree(visual);
+    EXPECT_TRUE(useGl);
+    EXPECT_GE(alphaBits, 8);
+    EXPECT_GE(depthBits, 16);
+    EXPECT_TRUE(doubleBuffered);
+
+    ASSERT_TRUE(pressKeyUntil(show, "Escape", [this] { return exited(); })) << "Esc did not end the show";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(standardError(), "");
+}
+
+TEST_F(EndToEnd, ClosingTheShowWindowEndsItWithStatusZero) {
+    ASSERT_NE(x.display, nullptr) << "needs an X display";
+    start({});
+    const Window show = runFromDialog();
+    ASSERT_NE(show, 0u) << "no show window";
+    askToClose(show);
+    EXPECT_EQ(exitStatus(kExitSeconds), 0);
+    EXPECT_EQ(standardError(), "");
+}
+
+TEST_F(EndToEnd, ClosingTheDialogEndsWithStatusZero) {
+    ASSERT_NE(x.display, nullptr) << "needs an X display";
+    start({});
+    const Window dialog = findWindow("--name '^Vaskorine$'");
+    ASSERT_NE(dialog, 0u) << "no setup dialog";
+    askToClose(dialog);
+    EXPECT_EQ(exitStatus(kExitSeconds), 0);
+    EXPECT_EQ(standardError(), "");
+}
+
+TEST_F(EndToEnd, AMissingRequiredExtensionStopsWithItsMessageAndStatusOne) {
+    ASSERT_NE(x.display, nullptr) << "needs an X display";
+    start({"MESA_EXTENSION_OVERRIDE=-GL_ARB_shadow"});
+    const Window dialog = findWindow("--name '^Vaskorine$'");
+    ASSERT_NE(dialog, 0u) << "no setup dialog";
+    ASSERT_TRUE(pressKeyUntil(dialog, "Return", [&] { return !viewable(dialog); })) << "Enter did not run";
+
+    // The message box: a GTK window of the program, captioned like the show.
+    const Window box = findWindow("--classname '^ostravel$'");
+    ASSERT_NE(box, 0u) << "no message box";
+    EXPECT_EQ(windowName(box), kWindowTitle);
+    EXPECT_FALSE(exited()) << "the program did not wait for the box";
+    ASSERT_TRUE(pressKeyUntil(box, "Return", [this] { return exited(); })) << "the box did not close";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(standardError(), "error: Your display adapter does not support GL_ARB_shadow\n");
+}
+
+TEST_F(EndToEnd, WithoutADisplayTheReasonGoesToStandardErrorAndNothingWaits) {
+    start({}, {"DISPLAY", "WAYLAND_DISPLAY"});
+    EXPECT_EQ(exitStatus(kExitSeconds), 1);
+    EXPECT_EQ(standardError(), "error: The setup dialog needs a display, and none could be opened\n");
+}
+}  // namespace
