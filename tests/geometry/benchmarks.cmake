@@ -1,0 +1,1 @@
+ostravel_add_benchmark(bench_geometry ${CMAKE_CURRENT_LIST_DIR}/geometry_benchmark.cpp)
