@@ -12,7 +12,7 @@ using RenderFlags = uint32_t;
 
 // Texture parameters and coordinate generation (read when binding).
 inline constexpr RenderFlags RF_NEAREST = 0x1;          // nearest-neighbour filtering
-inline constexpr RenderFlags RF_CLAMP = 0x2;            // clamp s and t instead of repeating
+inline constexpr RenderFlags RF_CLAMP = 0x2;            // clamp s and t to the edge texels instead of repeating
 inline constexpr RenderFlags RF_SPHERE_MAP = 0x4;       // s, t from sphere mapping
 inline constexpr RenderFlags RF_EYE_LINEAR = 0x8;       // s, t eye-linear
 inline constexpr RenderFlags RF_PLANAR_XZ = 0x10;       // s, t object-linear from x and z
