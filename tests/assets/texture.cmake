@@ -1,0 +1,2 @@
+ostravel_add_test(test_assets_texture ${CMAKE_CURRENT_LIST_DIR}/texture_test.cpp)
+ostravel_add_test(test_assets_texture_generated ${CMAKE_CURRENT_LIST_DIR}/texture_generated_test.cpp)

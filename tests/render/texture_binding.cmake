@@ -1,0 +1,1 @@
+ostravel_add_test(test_render_texture_binding ${CMAKE_CURRENT_LIST_DIR}/texture_binding_test.cpp)
