@@ -1,8 +1,11 @@
-// Scene: the blob chain finale. NOT BUILT YET: until it is, a flat picture in its own dark colour stands
-// in for it, so that the schedule, the cross-fades and the texts can be seen.
+// Scene: the blob chain finale. NOT BUILT YET: until it is, a flat picture in its own dark colour
+// stands in for it, fading to black from local time 8.5 to 9 as the show's end does.
+#include <algorithm>
+
 #include "scenes/placeholder_picture.h"
 #include "scenes/scenes.h"
 
-void drawFinaleScene(float, float, const float*, int32_t, int32_t captureFlags, Texture* target) {
-    drawPlaceholderPicture(0.04f, 0.06f, 0.22f, captureFlags, target);
+void drawFinaleScene(float t, float, const float*, int32_t, int32_t captureFlags, Texture* target) {
+    const float fade = std::clamp(1.0f - (t - 8.5f) * 2.0f, 0.0f, 1.0f);
+    drawPlaceholderPicture(0.04f * fade, 0.06f * fade, 0.22f * fade, captureFlags, target);
 }

@@ -60,6 +60,14 @@ void startMusic(const char* file, float bpm, int32_t loop) {
     }
 }
 
+void openMusicWithoutOutput(const char* file, float bpm) {
+    musicBpm = bpm;
+    musicData = packLoad(file);
+    if (!musicData) return;  // already reported by the pack
+    musicStream = streamOpenMemory(musicData.get(), packSize(file), false);
+    if (!musicStream) fatalErrorf("error opening %s: %s", file, musicErrorText(soundError()));
+}
+
 void stopMusic() {
     streamClose(musicStream);
     musicStream = nullptr;

@@ -17,6 +17,9 @@ extern float frozenTime;
 // Opens the sound output and plays the pack entry `file` from memory; `loop` (0/1) repeats it.
 // Called once, when the show starts.
 void startMusic(const char* file, float bpm, int32_t loop);
+// Opens the pack entry `file` as the music stream without an output device and without playing:
+// the clock then reads wherever seekDemo puts the stream. For rendering frames offline.
+void openMusicWithoutOutput(const char* file, float bpm);
 // Closes the stream and the sound output.
 void stopMusic();
 

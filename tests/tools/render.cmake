@@ -1,0 +1,8 @@
+ostravel_add_test(test_tools_render_options ${CMAKE_CURRENT_LIST_DIR}/render_options_test.cpp)
+target_link_libraries(test_tools_render_options PRIVATE ostravel_render_lib)
+
+# Runs the real renderer executable on the built data pack.
+ostravel_add_test(test_tools_render ${CMAKE_CURRENT_LIST_DIR}/render_test.cpp)
+target_link_libraries(test_tools_render PRIVATE ostravel_render_lib)
+target_compile_definitions(test_tools_render PRIVATE OSTRAVEL_RENDER_PATH="$<TARGET_FILE:ostravel-render>")
+add_dependencies(test_tools_render ostravel-render)

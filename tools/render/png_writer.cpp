@@ -1,0 +1,27 @@
+// PNG files through libpng's simplified interface; the same pixels always give the same bytes.
+#include "png_writer.h"
+
+#include <png.h>
+
+#include <cstring>
+#include <vector>
+
+bool writePng(const char* path, const uint8_t* rgba, int width, int height) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; y++) {
+        const uint8_t* source = rgba + static_cast<size_t>(height - 1 - y) * width * 4;
+        uint8_t* row = rgb.data() + static_cast<size_t>(y) * width * 3;
+        for (int x = 0; x < width; x++) {
+            row[x * 3 + 0] = source[x * 4 + 0];
+            row[x * 3 + 1] = source[x * 4 + 1];
+            row[x * 3 + 2] = source[x * 4 + 2];
+        }
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&image, path, 0, rgb.data(), 0, nullptr) != 0;
+}
