@@ -10,7 +10,7 @@ namespace {
 alignas(16) unsigned char pool[kScratchPoolSize];
 unsigned char* top = pool;
 
-}  // namespace
+} // namespace
 
 void* scratchAlloc(size_t size) {
     uintptr_t address = reinterpret_cast<uintptr_t>(top);

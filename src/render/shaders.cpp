@@ -171,7 +171,8 @@ void multiplyMatrices(const GLfloat* a, const GLfloat* b, GLfloat* c) {
     for (int column = 0; column < 4; column++) {
         for (int row = 0; row < 4; row++) {
             GLfloat sum = 0.0f;
-            for (int k = 0; k < 4; k++) sum += a[k * 4 + row] * b[column * 4 + k];
+            for (int k = 0; k < 4; k++)
+                sum += a[k * 4 + row] * b[column * 4 + k];
             c[column * 4 + row] = sum;
         }
     }
@@ -205,8 +206,8 @@ void bindTextureToUnit(GLint unit, GLuint name) {
     glBindTexture(GL_TEXTURE_2D, name);
 }
 
-void bindEdgePass(const EdgeProgram& program, const Texture* colour, float radiusx, float radiusy,
-                  float bias, float scale) {
+void bindEdgePass(const EdgeProgram& program, const Texture* colour, float radiusx, float radiusy, float bias,
+                  float scale) {
     glProgramUniform1f(program.glName, program.radiusx, radiusx);
     glProgramUniform1f(program.glName, program.radiusy, radiusy);
     glProgramUniform1f(program.glName, program.bias, bias);
@@ -235,7 +236,7 @@ void endPostProcess() {
     glPopMatrix();
 }
 
-}  // namespace
+} // namespace
 
 void initShaders() {
     if (!hasExtension("GL_ARB_fragment_program") && !hasExtension("GL_NV_fragment_program")) {
@@ -254,8 +255,10 @@ void initShaders() {
     glGenProgramPipelines(1, &shaderContext);
 
     transformVertexProgram.glName = loadVertexProgram(transformVertexProgramText);
-    transformVertexProgram.modelViewProj = glGetUniformLocation(transformVertexProgram.glName, "modelViewProj");
-    transformVertexProgram.textureMatrix = glGetUniformLocation(transformVertexProgram.glName, "textureMatrix");
+    transformVertexProgram.modelViewProj =
+        glGetUniformLocation(transformVertexProgram.glName, "modelViewProj");
+    transformVertexProgram.textureMatrix =
+        glGetUniformLocation(transformVertexProgram.glName, "textureMatrix");
     transformVertexProgram.modelViewIT = glGetUniformLocation(transformVertexProgram.glName, "modelViewIT");
 }
 

@@ -10,6 +10,7 @@
 #include "render/texture_binding.h"
 #include "shell/app.h"
 
+// clang-format off
 const unsigned char fontCharacterTable[kFontCharacterCount] = {
     'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h',
     'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p',
@@ -20,11 +21,12 @@ const unsigned char fontCharacterTable[kFontCharacterCount] = {
     '?', '@', '$', '[', ']', '{', '}', '\\',
     '*', '\'', ';', ':', '_', ',', '.', '-',
 };
+// clang-format on
 
 namespace {
 
 constexpr int kCellsPerRow = 8;
-constexpr float kCellSize = 0.125f;  // one cell in texture coordinates
+constexpr float kCellSize = 0.125f; // one cell in texture coordinates
 // A red value above this counts as ink; JPEG noise in the black background stays below it.
 constexpr int kInkThreshold = 8;
 // Glyph units are square on the 16:9 picture after this x scale.
@@ -37,8 +39,7 @@ constexpr size_t kTextBufferSize = 8000;
 char textBuffer[kTextBufferSize];
 
 // True when some pixel of column x between rows y0 and y0 + rows - 1 has red above the threshold.
-bool columnInked(const std::vector<uint8_t>& pixels, int32_t width, int32_t x, int32_t y0,
-                 int32_t rows) {
+bool columnInked(const std::vector<uint8_t>& pixels, int32_t width, int32_t x, int32_t y0, int32_t rows) {
     for (int32_t y = y0; y < y0 + rows; y++) {
         if (pixels[(static_cast<size_t>(y) * width + x) * 3] > kInkThreshold) return true;
     }
@@ -64,8 +65,8 @@ void measureGlyphs(Font* font, const std::vector<uint8_t>& pixels, int32_t width
                 if (columnInked(pixels, width, x0 + k, y0, cellHeight)) end = k;
             }
             if (start == -1 || end == -1 || start == end) {
-                fatalErrorf("les erreurs du not finding le start/end of font no %i, start=%i, end=%i",
-                            ch, start, end);
+                fatalErrorf("les erreurs du not finding le start/end of font no %i, start=%i, end=%i", ch,
+                            start, end);
             }
             font->glyphWidth[ch] = static_cast<float>((end - start) / (width * 0.125));
         }
@@ -86,8 +87,8 @@ void drawGlyphQuad(float u, float v) {
 }
 
 // Lays the buffered text out along the model-view x axis, two units per cell.
-void drawString(const Font* font, const char* text, float spacing, int centred,
-                const float* colours, const float* offsets) {
+void drawString(const Font* font, const char* text, float spacing, int centred, const float* colours,
+                const float* offsets) {
     if (centred != 0) {
         float half = 0.0f;
         for (const char* p = text; *p; p++) {
@@ -116,7 +117,7 @@ void drawString(const Font* font, const char* text, float spacing, int centred,
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
-}  // namespace
+} // namespace
 
 Font* loadFont(const char* colourFile, const char* alphaFile, TexelFilter filter,
                const unsigned char* characterTable) {
@@ -130,9 +131,9 @@ Font* loadFont(const char* colourFile, const char* alphaFile, TexelFilter filter
     return font;
 }
 
-void printText(const Font* font, float x, float y, int rotate90, float angle, float size,
-               float spacing, int centred, const float* colours, const float* offsets,
-               RenderFlags renderFlags, const char* format, ...) {
+void printText(const Font* font, float x, float y, int rotate90, float angle, float size, float spacing,
+               int centred, const float* colours, const float* offsets, RenderFlags renderFlags,
+               const char* format, ...) {
     const float aspect = static_cast<float>(font->texture->height) / static_cast<float>(font->texture->width);
     pushState();
     beginOverlay(renderFlags | RF_NO_CULL | RF_NO_DEPTH_TEST);

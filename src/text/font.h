@@ -7,14 +7,14 @@
 // Top-left corner of a character's cell in texture coordinates.
 struct GlyphCell {
     float u, v;
-    float w;  // always 0
+    float w; // always 0
 };
 
 // One font of 8 x 8 character cells. Characters outside its table have width 0 and cell (0, 0).
 struct Font {
-    Texture* texture;          // mipmapped; its scales make 0..1 cover the image
-    float glyphWidth[256];     // inked width as a fraction of the cell width, per character code
-    GlyphCell glyphCell[256];  // per character code
+    Texture* texture;         // mipmapped; its scales make 0..1 cover the image
+    float glyphWidth[256];    // inked width as a fraction of the cell width, per character code
+    GlyphCell glyphCell[256]; // per character code
 };
 
 // Which character sits in which cell, row by row, 8 per row: 64 bytes, not NUL-terminated.
@@ -36,7 +36,6 @@ Font* loadFont(const char* colourFile, const char* alphaFile, TexelFilter filter
 //   colours:   RGBA per character, or null for the current colour
 //   offsets:   x, y (and an ignored third float) per character, or null
 // The colour is white again afterwards.
-void printText(const Font* font, float x, float y, int rotate90, float angle, float size,
-               float spacing, int centred, const float* colours, const float* offsets,
-               RenderFlags renderFlags, const char* format, ...)
-    __attribute__((format(printf, 12, 13)));
+void printText(const Font* font, float x, float y, int rotate90, float angle, float size, float spacing,
+               int centred, const float* colours, const float* offsets, RenderFlags renderFlags,
+               const char* format, ...) __attribute__((format(printf, 12, 13)));

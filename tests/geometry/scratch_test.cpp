@@ -9,14 +9,16 @@
 
 namespace {
 
-uintptr_t addressOf(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+uintptr_t addressOf(const void* p) {
+    return reinterpret_cast<uintptr_t>(p);
+}
 
 // Every test releases what it took, so each one starts with the pool empty.
 struct ScratchTest : testing::Test {
     ContinuableErrors continuable;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ScratchTest, SmallBlocksAreSixteenApartAndReleaseRewinds) {
     char* first = static_cast<char*>(scratchAlloc(1));

@@ -46,6 +46,6 @@ void BM_EdgePostProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_EdgePostProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

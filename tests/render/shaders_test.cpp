@@ -30,7 +30,9 @@ Rgba readPixel(int x, int y) {
 }
 
 // Frame-buffer level of a 0..1 value.
-int level(double v) { return static_cast<int>(std::lround(std::fmin(std::fmax(v, 0.0), 1.0) * 255.0)); }
+int level(double v) {
+    return static_cast<int>(std::lround(std::fmin(std::fmax(v, 0.0), 1.0) * 255.0));
+}
 
 // One pass's factor as the picture should be darkened: clamp(1 - (sum + bias) * scale) * 0.666 + 0.333.
 double edgeFactor(double depthSum, double bias, double scale) {
@@ -52,7 +54,7 @@ void drawDepthStep(int split, double leftDepth, double rightDepth, float r, floa
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, kWidth, 0, kHeight, -1, 1);  // window z = (1 - z) / 2 ... depth = (-z + 1) / 2
+    glOrtho(0, kWidth, 0, kHeight, -1, 1); // window z = (1 - z) / 2 ... depth = (-z + 1) / 2
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glDisable(GL_BLEND);
@@ -79,7 +81,9 @@ void drawDepthStep(int split, double leftDepth, double rightDepth, float r, floa
     glColor4f(1, 1, 1, 1);
 }
 
-void drawFlatColour(float r, float g, float b, float a) { drawDepthStep(kWidth, 0.5, 0.5, r, g, b, a); }
+void drawFlatColour(float r, float g, float b, float a) {
+    drawDepthStep(kWidth, 0.5, 0.5, r, g, b, a);
+}
 
 struct ShaderPasses : testing::Test {
     static void SetUpTestSuite() {
@@ -93,7 +97,7 @@ struct ShaderPasses : testing::Test {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ShaderPasses, ProgramsAreLoadedWithTheirParameters) {
     EXPECT_NE(shaderContext, 0u);
@@ -353,7 +357,7 @@ TEST_F(ShaderPasses, ScreenVertexProgramAppliesOnlyTheTexturesScaleAndRotation) 
     glTranslatef(0.5f, 0.0f, 0.0f);
     glMatrixMode(GL_MODELVIEW);
     beginOverlay(RF_NO_DEPTH_TEST);
-    bindEdgeSecondPass(screenCopyA, 1.0f, -1.0f, 512.0f);  // bias -1: no darkening at all
+    bindEdgeSecondPass(screenCopyA, 1.0f, -1.0f, 512.0f); // bias -1: no darkening at all
     drawFullScreenQuad();
     unbindScreenPass();
     glMatrixMode(GL_TEXTURE);

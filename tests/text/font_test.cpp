@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kImageSize = 512;  // 8 x 8 cells of 64 x 64 pixels
+constexpr int kImageSize = 512; // 8 x 8 cells of 64 x 64 pixels
 constexpr int kCell = 64;
 
 // Inked columns [first, last] of one cell, counted from the cell's left edge (first > last for
@@ -31,7 +31,9 @@ struct Ink {
 };
 using InkOf = std::function<Ink(int row, int column)>;
 
-Ink standardInk(int, int) { return {10, 50}; }
+Ink standardInk(int, int) {
+    return {10, 50};
+}
 
 // Writes the font image: ink in rows 8 to 55 of each cell, at full quality without chroma
 // subsampling, so that flat 8 x 8 blocks come back exactly.
@@ -128,17 +130,17 @@ struct FontLayout : testing::Test {
         font = loadFont(path.c_str(), path.c_str(), nullptr, fontCharacterTable);
     }
     // Draws text at the origin with the callers' blending and returns the picture.
-    static Picture draw(const char* text, int centred = 0, float spacing = 1.0f, const float* colours = nullptr,
-                        const float* offsets = nullptr, int rotate90 = 0) {
+    static Picture draw(const char* text, int centred = 0, float spacing = 1.0f,
+                        const float* colours = nullptr, const float* offsets = nullptr, int rotate90 = 0) {
         clearWindow();
-        printText(font, 0.0f, 0.0f, rotate90, 0.0f, kSize, spacing, centred, colours, offsets, RF_ALPHA_BLEND, "%s",
-                  text);
+        printText(font, 0.0f, 0.0f, rotate90, 0.0f, kSize, spacing, centred, colours, offsets, RF_ALPHA_BLEND,
+                  "%s", text);
         return readPicture();
     }
 };
 Font* FontLayout::font = nullptr;
 
-}  // namespace
+} // namespace
 
 TEST(FontMetrics, WidthIsTheInkedSpanOverTheCellWidth) {
     openTestGlContext(kWidth, kHeight);
@@ -160,9 +162,10 @@ TEST(FontMetrics, WidthIsTheInkedSpanOverTheCellWidth) {
         float width;
         float u, v;
     } cases[] = {
-        {'a', 40.0f / 64, 0.0f, 0.0f},      {'d', 23.0f / 64, 0.375f, 0.0f}, {'e', 63.0f / 64, 0.5f, 0.0f},      {'b', 63.0f / 64, 0.125f, 0.0f}, {'c', 1.0f / 64, 0.25f, 0.0f},
-        {'j', 0.625f, 0.125f, 0.125f},      {0xE5, 0.625f, 0.25f, 0.375f}, {'2', 0.625f, 0.875f, 0.375f},
-        {'\\', 0.625f, 0.875f, 0.75f},      {'-', 16.0f / 64, 0.875f, 0.875f},
+        {'a', 40.0f / 64, 0.0f, 0.0f},     {'d', 23.0f / 64, 0.375f, 0.0f}, {'e', 63.0f / 64, 0.5f, 0.0f},
+        {'b', 63.0f / 64, 0.125f, 0.0f},   {'c', 1.0f / 64, 0.25f, 0.0f},   {'j', 0.625f, 0.125f, 0.125f},
+        {0xE5, 0.625f, 0.25f, 0.375f},     {'2', 0.625f, 0.875f, 0.375f},   {'\\', 0.625f, 0.875f, 0.75f},
+        {'-', 16.0f / 64, 0.875f, 0.875f},
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(font->glyphWidth[c.ch], c.width) << "character " << int(c.ch);
@@ -171,7 +174,7 @@ TEST(FontMetrics, WidthIsTheInkedSpanOverTheCellWidth) {
         EXPECT_EQ(font->glyphCell[c.ch].w, 0.0f);
     }
     EXPECT_FLOAT_EQ(font->glyphWidth['a'], 0.625f);
-    for (int outside : {65, 32, 37, 255}) {  // 'A', blank, '%', 0xFF
+    for (int outside : {65, 32, 37, 255}) { // 'A', blank, '%', 0xFF
         EXPECT_EQ(font->glyphWidth[outside], 0.0f) << outside;
         EXPECT_EQ(font->glyphCell[outside].u, 0.0f);
         EXPECT_EQ(font->glyphCell[outside].v, 0.0f);
@@ -224,7 +227,7 @@ TEST_F(FontLayout, CentringShiftsLeftByTheSummedWidths) {
     struct Case {
         const char* text;
         float spacing;
-        float shiftUnits;  // half of the laid-out width
+        float shiftUnits; // half of the laid-out width
     } cases[] = {
         {"ab", 1.0f, (0.625f + 0.05f) * 2},
         {"ab", 2.0f, (0.625f + 0.05f) * 2 * 2},
@@ -263,7 +266,8 @@ TEST_F(FontLayout, NullColoursUseTheCurrentColourAndWhiteIsLeftAfterwards) {
     printText(font, 0.0f, 0.0f, 0, 0.0f, kSize, 1.0f, 0, &colours[0][0], nullptr, RF_ALPHA_BLEND, "ab");
     GLfloat colour[4];
     glGetFloatv(GL_CURRENT_COLOR, colour);
-    for (int i = 0; i < 4; i++) EXPECT_EQ(colour[i], 1.0f);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(colour[i], 1.0f);
 }
 
 TEST_F(FontLayout, FormattedArgumentsAreDrawn) {
@@ -284,7 +288,8 @@ TEST_F(FontLayout, OverlongTextIsCutAtTheBuffer) {
     // Centring by 2 with spacing 0 brings every glyph after n blanks back to the origin, so the
     // last two characters land on the same spot: green shows only if the second one survived.
     static float colours[8001][4];
-    for (auto& c : colours) std::copy(kRed, kRed + 4, c);
+    for (auto& c : colours)
+        std::copy(kRed, kRed + 4, c);
     struct Case {
         int blanks;
         bool secondDrawn;
