@@ -1,0 +1,95 @@
+// Vertical colour ramps, read by the scenes at texture coordinate (0.5, v) with v = 0 at the top row.
+#include <cstring>
+#include <iterator>
+
+#include "media_images.h"
+
+namespace mkdata {
+
+namespace {
+
+constexpr int kRampWidth = 8;
+constexpr int kRampHeight = 256;
+
+Image rampFromStops(const RampStop* stops, int count) {
+    Image image = makeImage(kRampWidth, kRampHeight);
+    for (int y = 0; y < kRampHeight; ++y) {
+        float v = (float(y) + 0.5f) / float(kRampHeight);
+        Rgb c = sampleRamp(stops, count, v);
+        for (int x = 0; x < kRampWidth; ++x) setPixel(image, x, y, c);
+    }
+    return image;
+}
+
+// The planet reads v = 1 - height: the seabed lies at the bottom of the picture, the peaks at the
+// top. Heights from 0.475 to 0.525 are the shoreline step, which no cell takes.
+constexpr RampStop kPlanetStops[] = {
+    {0.00f, {0.97f, 0.98f, 1.00f}},  // peaks: snow
+    {0.12f, {0.90f, 0.92f, 0.96f}},
+    {0.20f, {0.52f, 0.48f, 0.46f}},  // rock
+    {0.28f, {0.46f, 0.36f, 0.24f}},  // bare earth
+    {0.36f, {0.16f, 0.40f, 0.12f}},  // forest
+    {0.44f, {0.36f, 0.64f, 0.20f}},  // meadow
+    {0.468f, {0.86f, 0.80f, 0.54f}}, // beach
+    {0.50f, {0.30f, 0.72f, 0.78f}},  // shallows
+    {0.56f, {0.10f, 0.46f, 0.74f}},
+    {0.75f, {0.05f, 0.20f, 0.52f}},
+    {1.00f, {0.02f, 0.05f, 0.22f}},  // deep sea
+};
+
+// A second, warmer world: dunes and lava.
+constexpr RampStop kDesertStops[] = {
+    {0.00f, {1.00f, 0.95f, 0.70f}}, {0.25f, {0.95f, 0.62f, 0.25f}}, {0.45f, {0.78f, 0.36f, 0.12f}},
+    {0.50f, {0.98f, 0.40f, 0.06f}}, {0.70f, {0.45f, 0.08f, 0.05f}}, {1.00f, {0.10f, 0.02f, 0.04f}},
+};
+
+// The hollow planet: bases (v = 1) sink into darkness, long columns glow at their tips.
+constexpr RampStop kInsideStops[] = {
+    {0.00f, {0.85f, 1.00f, 1.00f}}, {0.18f, {1.00f, 0.88f, 0.45f}}, {0.38f, {0.98f, 0.48f, 0.16f}},
+    {0.60f, {0.62f, 0.12f, 0.42f}}, {0.82f, {0.22f, 0.04f, 0.28f}}, {1.00f, {0.05f, 0.01f, 0.08f}},
+};
+
+// Sphere ramps are read diagonally, v = (x + y + 2) / 4: v = 1 is the lit upper-right side.
+constexpr RampStop kCloudStops[] = {
+    {0.00f, {0.12f, 0.08f, 0.32f}}, {0.35f, {0.40f, 0.42f, 0.82f}},
+    {0.70f, {0.86f, 0.82f, 0.96f}}, {1.00f, {1.00f, 0.98f, 0.90f}},
+};
+
+constexpr RampStop kAtomStops[] = {
+    {0.00f, {0.25f, 0.02f, 0.10f}}, {0.45f, {0.95f, 0.30f, 0.10f}},
+    {0.80f, {1.00f, 0.82f, 0.35f}}, {1.00f, {1.00f, 1.00f, 0.92f}},
+};
+
+// The finale's tunnel reads v = 1 - column height and is drawn additively twice: tall columns
+// glow cyan-white, short ones stay a dim blue.
+constexpr RampStop kBlueStops[] = {
+    {0.00f, {0.70f, 0.90f, 1.00f}}, {0.30f, {0.16f, 0.52f, 0.95f}},
+    {0.65f, {0.04f, 0.16f, 0.55f}}, {1.00f, {0.00f, 0.02f, 0.12f}},
+};
+
+constexpr RampStop kTreeStops[] = {
+    {0.00f, {0.55f, 0.80f, 0.30f}}, {0.40f, {0.20f, 0.50f, 0.15f}},
+    {0.70f, {0.35f, 0.25f, 0.12f}}, {1.00f, {0.15f, 0.10f, 0.05f}},
+};
+
+constexpr RampStop kAutumnStops[] = {
+    {0.00f, {1.00f, 0.85f, 0.30f}}, {0.40f, {0.90f, 0.40f, 0.10f}},
+    {0.75f, {0.45f, 0.12f, 0.06f}}, {1.00f, {0.12f, 0.05f, 0.03f}},
+};
+
+}  // namespace
+
+Image makeRampImage(const char* name) {
+    auto is = [name](const char* candidate) { return std::strcmp(name, candidate) == 0; };
+    if (is("data/gradient.jpg")) return rampFromStops(kPlanetStops, int(std::size(kPlanetStops)));
+    if (is("data/gradient2.jpg")) return rampFromStops(kDesertStops, int(std::size(kDesertStops)));
+    if (is("data/gradinside.jpg")) return rampFromStops(kInsideStops, int(std::size(kInsideStops)));
+    if (is("data/cloudramp.jpg")) return rampFromStops(kCloudStops, int(std::size(kCloudStops)));
+    if (is("data/atomramp.jpg")) return rampFromStops(kAtomStops, int(std::size(kAtomStops)));
+    if (is("data/blueramp.jpg")) return rampFromStops(kBlueStops, int(std::size(kBlueStops)));
+    if (is("data/treeramp.jpg")) return rampFromStops(kTreeStops, int(std::size(kTreeStops)));
+    if (is("data/treeramp2.jpg")) return rampFromStops(kAutumnStops, int(std::size(kAutumnStops)));
+    return Image{};
+}
+
+}  // namespace mkdata

@@ -1,0 +1,117 @@
+// Sky pictures laid round spheres (longitude across, pole to pole down): the cloud cover, the
+// opening's star field and the planet scene's star and nebula field.
+#include <cmath>
+
+#include "det_math.h"
+#include "media_images.h"
+#include "noise.h"
+#include "prng.h"
+
+namespace mkdata {
+
+namespace {
+
+struct Direction {
+    double x, y, z;
+};
+
+Direction directionAt(int px, int py, int width, int height) {
+    double phi = kTwoPi * (double(px) + 0.5) / double(width);
+    double theta = kPi * (double(py) + 0.5) / double(height);
+    double s = detSin(theta);
+    return {s * detSin(phi), detCos(theta), s * detCos(phi)};
+}
+
+// Bilinear upscale by two, wrapping across the longitude seam.
+Image upscaleTwice(const Image& small) {
+    Image big = makeImage(small.width * 2, small.height * 2);
+    for (int y = 0; y < big.height; ++y) {
+        double sy = (double(y) + 0.5) * 0.5 - 0.5;
+        int y0 = int(std::floor(sy));
+        double fy = sy - y0;
+        int ya = y0 < 0 ? 0 : y0, yb = y0 + 1 >= small.height ? small.height - 1 : y0 + 1;
+        for (int x = 0; x < big.width; ++x) {
+            double sx = (double(x) + 0.5) * 0.5 - 0.5;
+            int x0 = int(std::floor(sx));
+            double fx = sx - x0;
+            int xa = (x0 + small.width) % small.width, xb = (x0 + 1) % small.width;
+            Rgb c = lerp(lerp(getPixel(small, xa, ya), getPixel(small, xb, ya), float(fx)),
+                         lerp(getPixel(small, xa, yb), getPixel(small, xb, yb), float(fx)), float(fy));
+            setPixel(big, x, y, c);
+        }
+    }
+    return big;
+}
+
+// Scatters stars uniformly over the sphere; a few bright ones get a wide glow.
+void addStars(Image& image, int count, uint32_t seed, float sizeScale, float brightness) {
+    Prng rng = makePrng(seed);
+    for (int i = 0; i < count; ++i) {
+        double u = nextUnit(rng), v = nextUnit(rng);
+        double magnitude = nextUnit(rng), tint = nextUnit(rng);
+        double c = 1.0 - 2.0 * v;  // uniform over the sphere's area
+        double theta = detAtan2(std::sqrt(1.0 - c * c), c);
+        float px = float(u * image.width);
+        float py = float(theta / kPi * image.height);
+        double m4 = magnitude * magnitude;
+        m4 *= m4;
+        float bright = float(0.25 + 0.75 * m4) * brightness;
+        Rgb colour = tint < 0.3 ? Rgb{0.75f, 0.85f, 1.0f} : tint < 0.5 ? Rgb{1.0f, 0.85f, 0.65f} : Rgb{1.0f, 1.0f, 1.0f};
+        float radius = (0.55f + float(m4) * 1.2f) * sizeScale;
+        addGlow(image, px, py, radius, scale(colour, bright), true);
+        if (m4 > 0.6) addGlow(image, px, py, radius * 5.0f, scale(colour, bright * 0.12f), true);
+    }
+}
+
+}  // namespace
+
+Image makeCloudsImage() {
+    Image image = makeImage(128, 64);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            Direction d = directionAt(x, y, image.width, image.height);
+            double n = fractalNoise(d.x * 2.2 + 4.0, d.y * 2.2, d.z * 2.2, 5, 0.55, 2024);
+            double cover = smoothstep(0.42, 0.72, n);
+            // Sky blue deepening towards the top pole, clouds white with grey-blue undersides.
+            Rgb sky = lerp(Rgb{0.20f, 0.38f, 0.72f}, Rgb{0.42f, 0.62f, 0.90f}, float(clamp01(0.5 - 0.5 * d.y)));
+            Rgb cloud = lerp(Rgb{0.62f, 0.68f, 0.82f}, Rgb{1.0f, 1.0f, 1.0f}, float(smoothstep(0.5, 0.85, n)));
+            setPixel(image, x, y, lerp(sky, cloud, float(cover)));
+        }
+    return image;
+}
+
+Image makeSpaceImage() {
+    Image haze = makeImage(512, 256);
+    for (int y = 0; y < haze.height; ++y)
+        for (int x = 0; x < haze.width; ++x) {
+            Direction d = directionAt(x, y, haze.width, haze.height);
+            double n = fractalNoise(d.x * 1.6 + 9.0, d.y * 1.6, d.z * 1.6, 5, 0.55, 77);
+            double glow = smoothstep(0.45, 0.8, n) * 0.16;
+            setPixel(haze, x, y, Rgb{float(glow * 0.35), float(glow * 0.45), float(glow)});
+        }
+    Image image = upscaleTwice(haze);
+    addStars(image, 2600, 1234, 1.0f, 0.9f);
+    return image;
+}
+
+Image makeNebulaImage() {
+    Image cloud = makeImage(1024, 512);
+    for (int y = 0; y < cloud.height; ++y)
+        for (int x = 0; x < cloud.width; ++x) {
+            Direction d = directionAt(x, y, cloud.width, cloud.height);
+            double mask = smoothstep(0.35, 0.75, fractalNoise(d.x * 1.3 + 3.0, d.y * 1.3, d.z * 1.3, 4, 0.5, 501));
+            double pink = ridgedNoise(d.x * 2.5, d.y * 2.5 + 7.0, d.z * 2.5, 5, 0.55, 502);
+            double teal = ridgedNoise(d.x * 3.1 + 2.0, d.y * 3.1, d.z * 3.1 - 4.0, 5, 0.55, 503);
+            double dust = smoothstep(0.55, 0.8, fractalNoise(d.x * 4.0, d.y * 4.0, d.z * 4.0 + 1.0, 4, 0.6, 504));
+            double a = mask * pink * pink * (1.0 - 0.7 * dust);
+            double b = mask * teal * teal * teal * (1.0 - 0.5 * dust);
+            Rgb c = add(scale(Rgb{0.85f, 0.20f, 0.65f}, float(a)), scale(Rgb{0.10f, 0.55f, 0.85f}, float(b * 0.8)));
+            c = add(c, Rgb{0.02f, 0.015f, 0.05f});
+            setPixel(cloud, x, y, c);
+        }
+    Image image = upscaleTwice(cloud);
+    addStars(image, 9000, 4242, 1.1f, 1.0f);
+    return image;
+}
+
+}  // namespace mkdata
