@@ -33,20 +33,24 @@ using TexelFilter = uint32_t (*)(uint32_t texel);
 uint32_t alphaThresholdFilter(uint32_t texel);
 
 // RGB bytes of the JPEG entry, width x height x 3, rows top to bottom; greyscale images come out
-// as RGB. Empty (and the sizes 0) after a reported, continued failure.
+// as RGB. A damaged, truncated or oversized (over 8192 on a side) image is a fatal error naming
+// the entry; after a continued failure the result is empty and the sizes 0.
 std::vector<uint8_t> decodeJpeg(const char* name, int32_t* width, int32_t* height);
 
 // A texture from a colour JPEG, an alpha JPEG (its red channel is the alpha), or both; either
 // name may be null, not both. Padded to powers of two with opaque white; the scales are
-// multiplied by the used fraction of the padded size. Advances the loading bar.
+// multiplied by the used fraction of the padded size. Advances the loading bar. An alpha image
+// of another size than the colour image is a fatal error naming both; continued, the alpha image
+// is left out. An image that could not be read is left out too, and with none left the texture
+// is opaque white.
 Texture* loadTexture(const char* colourFile, const char* alphaFile, TexelFilter filter,
                      float scaleS, float scaleT, float scaleR, RenderFlags flags);
 // loadTexture with scales 1 and the grid size.
 SpriteAtlas* loadSpriteAtlas(const char* colourFile, const char* alphaFile, TexelFilter filter,
                              int32_t columns, int32_t rows, RenderFlags flags);
 
-// The smallest power of two that is at least n, from 2 (for n of 2 or less) up to 65536;
-// 65536 also for larger n, which no image reaches.
+// The smallest power of two that is at least n: 2 for n of 2 or less (1 x 1 images included);
+// at most 2^30.
 int32_t nextPowerOfTwo(int32_t n);
 
 // Loading-bar frames drawn so far during start-up.
