@@ -29,9 +29,13 @@ constexpr int32_t kRecycledMeshes = 4;
 EditMesh* recycledMeshes[kRecycledMeshes];
 int32_t recycledCount = 0;
 
-EditPoint sub(const EditPoint& p, const EditPoint& q) { return {p[0] - q[0], p[1] - q[1], p[2] - q[2]}; }
+EditPoint sub(const EditPoint& p, const EditPoint& q) {
+    return {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
+}
 
-float length(const EditPoint& p) { return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]); }
+float length(const EditPoint& p) {
+    return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+}
 
 // normalize((c - a) x (b - a)); a quad without area keeps (0, 0, 0) instead of NaNs.
 EditPoint quadNormal(const std::vector<EditPoint>& positions, const EditQuad& quad) {
@@ -44,7 +48,8 @@ EditPoint quadNormal(const std::vector<EditPoint>& positions, const EditQuad& qu
 }
 
 void computeQuadNormals(EditMesh* mesh) {
-    for (EditQuad& quad : mesh->quads) quad.normal = quadNormal(mesh->positions, quad);
+    for (EditQuad& quad : mesh->quads)
+        quad.normal = quadNormal(mesh->positions, quad);
 }
 
 bool selected(const EditQuad& quad, int32_t generationMask, int32_t sideMask, int32_t tagMask) {
@@ -78,10 +83,11 @@ int32_t edgeMidpoint(int32_t p, int32_t q, std::vector<EditPoint>& positions, in
 EditMesh* createEditCube(float halfSize) {
     EditMesh* mesh = recycledCount > 0 ? recycledMeshes[--recycledCount] : new EditMesh();
     float h = halfSize;
-    mesh->positions.assign({{h, h, h}, {-h, h, h}, {-h, h, -h}, {h, h, -h},
-                            {h, -h, h}, {-h, -h, h}, {-h, -h, -h}, {h, -h, -h}});
+    mesh->positions.assign(
+        {{h, h, h}, {-h, h, h}, {-h, h, -h}, {h, h, -h}, {h, -h, h}, {-h, -h, h}, {-h, -h, -h}, {h, -h, -h}});
     // +y, -y, +z, -x, -z, +x
-    const int32_t corners[6][4] = {{0, 1, 2, 3}, {7, 6, 5, 4}, {0, 4, 5, 1}, {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 4, 0}};
+    const int32_t corners[6][4] = {{0, 1, 2, 3}, {7, 6, 5, 4}, {0, 4, 5, 1},
+                                   {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 4, 0}};
     const int32_t sides[6] = {1, 32, 2, 4, 8, 16};
     mesh->quads.clear();
     for (int32_t q = 0; q < 6; ++q) {
@@ -98,8 +104,8 @@ EditMesh* createEditCube(float halfSize) {
     return mesh;
 }
 
-void extrudeQuads(EditMesh* mesh, float amount, float height, float taper, int32_t generationMask, int32_t sideMask,
-                  int32_t tagMask, int32_t newTag) {
+void extrudeQuads(EditMesh* mesh, float amount, float height, float taper, int32_t generationMask,
+                  int32_t sideMask, int32_t tagMask, int32_t newTag) {
     int32_t chosen = 0;
     for (const EditQuad& quad : mesh->quads)
         if (selected(quad, generationMask, sideMask, tagMask)) ++chosen;
@@ -117,10 +123,12 @@ void extrudeQuads(EditMesh* mesh, float amount, float height, float taper, int32
             continue;
         }
         const int32_t corner[4] = {quad.a, quad.b, quad.c, quad.d};
-        const EditPoint* p[4] = {&positions[quad.a], &positions[quad.b], &positions[quad.c], &positions[quad.d]};
+        const EditPoint* p[4] = {&positions[quad.a], &positions[quad.b], &positions[quad.c],
+                                 &positions[quad.d]};
         float meanEdge = (length(sub(*p[0], *p[1])) + length(sub(*p[1], *p[2]))) / 2.0f;
         EditPoint offset;
-        for (int32_t axis = 0; axis < 3; ++axis) offset[axis] = quad.normal[axis] * height * meanEdge * amount;
+        for (int32_t axis = 0; axis < 3; ++axis)
+            offset[axis] = quad.normal[axis] * height * meanEdge * amount;
         EditPoint raised[4];
         EditPoint middle = {0, 0, 0};
         for (int32_t i = 0; i < 4; ++i) {
@@ -129,7 +137,8 @@ void extrudeQuads(EditMesh* mesh, float amount, float height, float taper, int32
                 middle[axis] += raised[i][axis];
             }
         }
-        for (int32_t axis = 0; axis < 3; ++axis) middle[axis] /= 4.0f;
+        for (int32_t axis = 0; axis < 3; ++axis)
+            middle[axis] /= 4.0f;
         for (int32_t i = 0; i < 4; ++i)
             for (int32_t axis = 0; axis < 3; ++axis)
                 positions[next + i][axis] = middle[axis] + (raised[i][axis] - middle[axis]) * scale;
@@ -139,7 +148,8 @@ void extrudeQuads(EditMesh* mesh, float amount, float height, float taper, int32
         quads.push_back({l, l + 1, l + 2, l + 3, {0, 0, 0}, 1, generation, newTag});
         for (int32_t edge = 0; edge < 4; ++edge) {
             int32_t from = corner[edge], to = corner[(edge + 1) % 4];
-            quads.push_back({from, to, l + (edge + 1) % 4, l + edge, {0, 0, 0}, 2 << edge, generation, newTag});
+            quads.push_back(
+                {from, to, l + (edge + 1) % 4, l + edge, {0, 0, 0}, 2 << edge, generation, newTag});
         }
         next += 4;
     }
@@ -170,16 +180,19 @@ void computeEditNormals(EditMesh* mesh) {
     mesh->normals.assign(mesh->vertexCount, {0.0f, 1.0f, 0.0f});
     for (const EditTriangle& t : mesh->triangles) {
         float n[3];
-        triangleNormal(mesh->positions[t[0]].data(), mesh->positions[t[1]].data(), mesh->positions[t[2]].data(), n);
+        triangleNormal(mesh->positions[t[0]].data(), mesh->positions[t[1]].data(),
+                       mesh->positions[t[2]].data(), n);
         for (int32_t corner : t)
-            for (int32_t axis = 0; axis < 3; ++axis) mesh->normals[corner][axis] += n[axis];
+            for (int32_t axis = 0; axis < 3; ++axis)
+                mesh->normals[corner][axis] += n[axis];
     }
     for (EditPoint& n : mesh->normals) {
         float lengthSquared = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
         // Triangle normals that cancel the start exactly leave no direction: keep the zero vector.
         if (lengthSquared == 0.0f) continue;
         float inverse = 1.0f / std::sqrt(lengthSquared);
-        for (float& c : n) c *= inverse;
+        for (float& c : n)
+            c *= inverse;
     }
 }
 

@@ -11,17 +11,17 @@ using EditPoint = std::array<float, 3>;
 using EditTriangle = std::array<int32_t, 3>; // counter-clockwise seen from outside
 
 struct EditQuad {
-    int32_t a, b, c, d;  // corners, clockwise seen from outside
-    EditPoint normal;    // unit outward normal: normalize((c - a) x (b - a))
-    int32_t side;        // start cube: one bit per face; extruded: 1 cap, 2/4/8/16 walls on a-b, b-c, c-d, d-a
-    int32_t generation;  // 1 for the start cube, doubled by each extrusion
-    int32_t tag;         // 1 for the start cube, the extrusion's new tag after it
+    int32_t a, b, c, d; // corners, clockwise seen from outside
+    EditPoint normal;   // unit outward normal: normalize((c - a) x (b - a))
+    int32_t side;       // start cube: one bit per face; extruded: 1 cap, 2/4/8/16 walls on a-b, b-c, c-d, d-a
+    int32_t generation; // 1 for the start cube, doubled by each extrusion
+    int32_t tag;        // 1 for the start cube, the extrusion's new tag after it
 };
 
 // Quad state (after createEditCube) until triangulateQuads, triangle state after. The arrays hold
 // exactly their counts' worth of entries; an absent array is empty.
 struct EditMesh {
-    std::vector<EditQuad> quads;         // quad state only
+    std::vector<EditQuad> quads; // quad state only
     std::vector<EditPoint> positions;
     std::vector<EditPoint> normals;      // unit vertex normals from computeEditNormals, or empty
     std::vector<EditTriangle> triangles; // triangle state only

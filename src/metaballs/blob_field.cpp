@@ -66,8 +66,8 @@ void setUpGrid() {
 }
 
 // True when some blob's reach box touches the box of points [x0, x1) x [y0, y1) x [z0, z1).
-bool boxTouchesBlob(const Blob* blobs, int32_t count, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t z0,
-                    int32_t z1) {
+bool boxTouchesBlob(const Blob* blobs, int32_t count, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
+                    int32_t z0, int32_t z1) {
     for (int32_t b = 0; b < count; ++b) {
         const Blob& blob = blobs[b];
         float reach = 0.707f * blob.radius;
@@ -75,8 +75,8 @@ bool boxTouchesBlob(const Blob* blobs, int32_t count, int32_t x0, int32_t x1, in
         float cx = blob.x + kGridCentre;
         float cy = blob.y + kGridCentre;
         float cz = blob.z + kGridCentre;
-        if (x0 <= cx + reach && x1 >= cx - reach && y0 <= cy + reach && y1 >= cy - reach && z0 <= cz + reach &&
-            z1 >= cz - reach)
+        if (x0 <= cx + reach && x1 >= cx - reach && y0 <= cy + reach && y1 >= cy - reach &&
+            z0 <= cz + reach && z1 >= cz - reach)
             return true;
     }
     return false;
@@ -173,8 +173,8 @@ void sampleLeaf(const Blob* near, int32_t nearCount, int32_t x0, int32_t y0, int
 
 // The octree decides with every blob's reach box whether to descend; alongside it, `near` narrows
 // down the blobs whose field can reach the box, so a leaf sums only those.
-void cullAndSample(const Blob* blobs, int32_t count, const Blob* near, int32_t nearCount, int32_t x0, int32_t x1,
-                   int32_t y0, int32_t y1, int32_t z0, int32_t z1) {
+void cullAndSample(const Blob* blobs, int32_t count, const Blob* near, int32_t nearCount, int32_t x0,
+                   int32_t x1, int32_t y0, int32_t y1, int32_t z0, int32_t z1) {
     if (x1 - x0 <= kLeafSize) {
         sampleLeaf(near, nearCount, x0, y0, z0);
         return;
@@ -197,7 +197,8 @@ void cullAndSample(const Blob* blobs, int32_t count, const Blob* near, int32_t n
     for (int32_t c = 0; c < 2; ++c)
         for (int32_t b = 0; b < 2; ++b)
             for (int32_t a = 0; a < 2; ++a)
-                cullAndSample(blobs, count, inBox, boxCount, xs[a], xs[a + 1], ys[b], ys[b + 1], zs[c], zs[c + 1]);
+                cullAndSample(blobs, count, inBox, boxCount, xs[a], xs[a + 1], ys[b], ys[b + 1], zs[c],
+                              zs[c + 1]);
 }
 
 // Moves every vertex to the mean of the corners of the triangles that use it.
@@ -209,9 +210,11 @@ void smoothSurface() {
         const uint32_t* corner = &s.triangles[3 * t];
         float sum[3];
         for (int32_t axis = 0; axis < 3; ++axis)
-            sum[axis] = s.vertices[corner[0]][axis] + s.vertices[corner[1]][axis] + s.vertices[corner[2]][axis];
+            sum[axis] =
+                s.vertices[corner[0]][axis] + s.vertices[corner[1]][axis] + s.vertices[corner[2]][axis];
         for (int32_t c = 0; c < 3; ++c) {
-            for (int32_t axis = 0; axis < 3; ++axis) smoothSums[corner[c]][axis] += sum[axis];
+            for (int32_t axis = 0; axis < 3; ++axis)
+                smoothSums[corner[c]][axis] += sum[axis];
             smoothWeights[corner[c]] += 3;
         }
     }
@@ -219,7 +222,8 @@ void smoothSurface() {
         // A vertex left without triangles (only when the triangle capacity ran out) stays put.
         if (smoothWeights[v] == 0) continue;
         float weight = float(smoothWeights[v]);
-        for (int32_t axis = 0; axis < 3; ++axis) s.vertices[v][axis] = smoothSums[v][axis] / weight;
+        for (int32_t axis = 0; axis < 3; ++axis)
+            s.vertices[v][axis] = smoothSums[v][axis] / weight;
     }
 }
 
@@ -262,7 +266,8 @@ void computeFieldNormals(const Blob* blobs, int32_t count) {
 
 void fieldValue(const Blob* blobs, int32_t count, const float* xs, const float* ys, const float* zs,
                 float* values, int32_t pointCount) {
-    for (int32_t p = 0; p < pointCount; ++p) values[p] = 0.0f;
+    for (int32_t p = 0; p < pointCount; ++p)
+        values[p] = 0.0f;
     // Blob by blob over all points, so the inner loop is straight-line arithmetic over arrays;
     // each point still sums its blobs in array order.
     for (int32_t b = 0; b < count; ++b) {

@@ -20,8 +20,8 @@ inline constexpr int32_t kMaxSurfaceVertices = 491520;
 inline constexpr int32_t kMaxSurfaceTriangles = 163840;
 
 struct MetaballSurface {
-    float vertices[kMaxSurfaceVertices][3];  // lattice units, -16 .. +15
-    float normals[kMaxSurfaceVertices][3];   // towards falling field, about 0.01 x gradient, not unit
+    float vertices[kMaxSurfaceVertices][3];       // lattice units, -16 .. +15
+    float normals[kMaxSurfaceVertices][3];        // towards falling field, about 0.01 x gradient, not unit
     uint32_t triangles[kMaxSurfaceTriangles * 3]; // counter-clockwise seen from outside
     int32_t vertexCount;
     int32_t triangleCount;

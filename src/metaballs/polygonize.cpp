@@ -104,7 +104,8 @@ TetrahedronCases makeTetrahedronCases() {
             const int32_t v2[2] = {g ? in[1] : in[0], g ? out[0] : out[1]};
             const int32_t v3[2] = {g ? in[0] : in[1], g ? out[1] : out[0]};
             const int32_t edges[4][2] = {{in[0], out[0]}, {v2[0], v2[1]}, {v3[0], v3[1]}, {in[1], out[1]}};
-            for (int32_t e = 0; e < 4; ++e) c.edges[e][0] = edges[e][0], c.edges[e][1] = edges[e][1];
+            for (int32_t e = 0; e < 4; ++e)
+                c.edges[e][0] = edges[e][0], c.edges[e][1] = edges[e][1];
         }
     }
     return cases;
@@ -121,7 +122,8 @@ bool polygonizeTetrahedron(const GridPoint* const* t) {
     int32_t needed = c.edgeCount == 4 ? 2 : 1;
     if (s.triangleCount + needed > kMaxSurfaceTriangles) return false;
     uint32_t v[4] = {};
-    for (int32_t e = 0; e < c.edgeCount; ++e) v[e] = edgeVertex(*t[c.edges[e][0]], *t[c.edges[e][1]]);
+    for (int32_t e = 0; e < c.edgeCount; ++e)
+        v[e] = edgeVertex(*t[c.edges[e][0]], *t[c.edges[e][1]]);
     emitTriangle(v[0], v[1], v[2]);
     if (c.edgeCount == 4) emitTriangle(v[1], v[3], v[2]);
     return true;
@@ -130,7 +132,8 @@ bool polygonizeTetrahedron(const GridPoint* const* t) {
 } // namespace
 
 void clearEdgeCache() {
-    for (EdgeCacheEntry& entry : edgeCache) entry = {0, -1};
+    for (EdgeCacheEntry& entry : edgeCache)
+        entry = {0, -1};
 }
 
 CellRange cellScanRange(const int32_t* sliceCounts) {
@@ -176,11 +179,13 @@ void polygonize() {
                 const GridPoint* base = &fieldGrid[z * kGridSize * kGridSize + y * kGridSize + x];
                 const int32_t* offsets = cornerOffsets[(x & 1) | ((y & 1) << 1) | ((z & 1) << 2)];
                 const GridPoint* corner[8];
-                for (int32_t n = 0; n < 8; ++n) corner[n] = base + offsets[n];
+                for (int32_t n = 0; n < 8; ++n)
+                    corner[n] = base + offsets[n];
                 bool odd = ((x + y + z) & 1) != 0;
                 for (const auto& tetrahedron : kTetrahedra) {
                     const GridPoint* t[4] = {corner[tetrahedron[0]], corner[tetrahedron[1]],
-                                             corner[tetrahedron[odd ? 3 : 2]], corner[tetrahedron[odd ? 2 : 3]]};
+                                             corner[tetrahedron[odd ? 3 : 2]],
+                                             corner[tetrahedron[odd ? 2 : 3]]};
                     // The surface would pass the triangle capacity: keep what fits and stop.
                     if (!polygonizeTetrahedron(t)) return;
                 }

@@ -76,14 +76,16 @@ void buildParticleTables(ParticleTables& tables) {
         tables.sines[j] = float(std::sin(theta));
         tables.cosines[j] = float(std::cos(theta));
     }
-    for (int32_t j = 0; j < kAngleSteps; ++j) tables.randomAngles[j] = randomInt();
+    for (int32_t j = 0; j < kAngleSteps; ++j)
+        tables.randomAngles[j] = randomInt();
     tables.built = true;
 }
 
 void growQuadIndices(ParticleTables& tables, int32_t entries) {
     if (int32_t(tables.indices.size()) >= entries) return;
     tables.indices.resize(entries);
-    for (int32_t i = 0; i < entries; ++i) tables.indices[i] = uint32_t(i);
+    for (int32_t i = 0; i < entries; ++i)
+        tables.indices[i] = uint32_t(i);
 }
 
 void billboardAxes(const float* modelview, float* right, float* up) {
@@ -101,7 +103,8 @@ void computeDepthKeys(const float* positions, int32_t count, const Camera& camer
     float kx = dx / lengthSquared, ky = dy / lengthSquared, kz = dz / lengthSquared;
     for (int32_t i = 0; i < count; ++i) {
         const float* p = &positions[3 * i];
-        depthPairsA[i].key = (p[0] - camera.eyeX) * kx + (p[1] - camera.eyeY) * ky + (p[2] - camera.eyeZ) * kz;
+        depthPairsA[i].key =
+            (p[0] - camera.eyeX) * kx + (p[1] - camera.eyeY) * ky + (p[2] - camera.eyeZ) * kz;
         depthPairsA[i].index = i;
     }
 }
@@ -115,8 +118,8 @@ int32_t selectVisibleParticles(int32_t count) {
     return kept;
 }
 
-void buildQuadCorners(const ParticleTables& tables, const SpriteShape& shape, const DepthPair* list, int32_t n,
-                      float* vertices) {
+void buildQuadCorners(const ParticleTables& tables, const SpriteShape& shape, const DepthPair* list,
+                      int32_t n, float* vertices) {
     const float* r = shape.right;
     const float* u = shape.up;
     bool rotate = (shape.options & PARTICLE_ROTATE) != 0;
@@ -124,7 +127,8 @@ void buildQuadCorners(const ParticleTables& tables, const SpriteShape& shape, co
         int32_t p = list[q].index;
         float s = shape.sizes ? shape.sizeScale * shape.sizes[p] : shape.sizeScale;
         int32_t a = 0;
-        if (rotate) a = shape.rotations ? int32_t(shape.rotations[p] * 1023.0f) : tables.randomAngles[p & 1023];
+        if (rotate)
+            a = shape.rotations ? int32_t(shape.rotations[p] * 1023.0f) : tables.randomAngles[p & 1023];
         a &= kAngleSteps - 1;
         float st = s * tables.sines[a];
         float ct = s * tables.cosines[a];
@@ -143,6 +147,7 @@ void fillPlainQuads(int32_t n, float colourScale, float* texCoords, float* colou
     static const float corners[8] = {0, 0, 1, 0, 1, 1, 0, 1};
     for (int32_t q = 0; q < n; ++q) {
         std::memcpy(&texCoords[8 * q], corners, sizeof corners);
-        for (int32_t c = 0; c < 16; ++c) colours[16 * q + c] = colourScale;
+        for (int32_t c = 0; c < 16; ++c)
+            colours[16 * q + c] = colourScale;
     }
 }

@@ -26,7 +26,7 @@ inline constexpr int32_t kAngleSteps = 1024;
 // Each operation's own tables, built on its first call, and its quad index array.
 struct ParticleTables {
     bool built;
-    float sines[kAngleSteps];   // sin(j * 2 pi / 1024 - pi / 4)
+    float sines[kAngleSteps]; // sin(j * 2 pi / 1024 - pi / 4)
     float cosines[kAngleSteps];
     int32_t randomAngles[kAngleSteps]; // randomInt values, for PARTICLE_ROTATE without rotations
     std::vector<uint32_t> indices;     // 0, 1, 2, ...; grown to the largest batch, never shrunk
@@ -56,7 +56,7 @@ struct SpriteShape {
 };
 
 // Four corners (3 floats each) per draw-list entry.
-void buildQuadCorners(const ParticleTables& tables, const SpriteShape& shape, const DepthPair* list, int32_t n,
-                      float* vertices);
+void buildQuadCorners(const ParticleTables& tables, const SpriteShape& shape, const DepthPair* list,
+                      int32_t n, float* vertices);
 // Texture coordinates (0,0), (1,0), (1,1), (0,1) and colour (c, c, c, c) for n plain quads.
 void fillPlainQuads(int32_t n, float colourScale, float* texCoords, float* colours);

@@ -26,8 +26,8 @@ int32_t checkedCount(int32_t count) {
 }
 
 // Keys, billboard axes, optional sort and selection; returns the length of the draw list in buffer B.
-int32_t prepareDrawList(const float* positions, int32_t count, const Camera& camera, int32_t options, float* right,
-                        float* up) {
+int32_t prepareDrawList(const float* positions, int32_t count, const Camera& camera, int32_t options,
+                        float* right, float* up) {
     computeDepthKeys(positions, count, camera);
     float modelview[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
@@ -58,7 +58,8 @@ void fillAnimatedQuads(const SpriteAtlas& atlas, const DepthPair* list, int32_t 
             float s0 = float(frames[unit]) / float(columns);
             float s1 = s0 + cellWidth;
             const float corners[8] = {s0, t0, s1, t0, s1, t1, s0, t1};
-            for (int32_t c = 0; c < 8; ++c) coords[unit][c] = corners[c];
+            for (int32_t c = 0; c < 8; ++c)
+                coords[unit][c] = corners[c];
         }
         for (int32_t v = 0; v < 4; ++v) {
             float* colour = &colours[16 * q + 4 * v];
@@ -95,7 +96,8 @@ void submitQuads(ParticleTables& tables, int32_t n, const float* vertices, const
 SpriteShape spriteShape(const float* positions, const float* rotations, const float* sizes, float sizeScale,
                         int32_t options, const float* right, const float* up) {
     SpriteShape shape{positions, rotations, sizes, sizeScale, options, {}, {}};
-    for (int32_t axis = 0; axis < 3; ++axis) shape.right[axis] = right[axis], shape.up[axis] = up[axis];
+    for (int32_t axis = 0; axis < 3; ++axis)
+        shape.right[axis] = right[axis], shape.up[axis] = up[axis];
     return shape;
 }
 

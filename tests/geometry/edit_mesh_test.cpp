@@ -14,7 +14,8 @@ namespace {
 bool closedSurface(const EditMesh* mesh, int32_t* edgeCount) {
     std::map<std::pair<int32_t, int32_t>, int32_t> directed;
     for (const EditTriangle& t : mesh->triangles)
-        for (int32_t e = 0; e < 3; ++e) ++directed[{t[e], t[(e + 1) % 3]}];
+        for (int32_t e = 0; e < 3; ++e)
+            ++directed[{t[e], t[(e + 1) % 3]}];
     bool closed = true;
     for (const auto& [edge, count] : directed) {
         auto reverse = directed.find({edge.second, edge.first});
@@ -84,13 +85,15 @@ TEST(EditCube, TriangulatedCubeHasTwelveOutwardTrianglesAndLeaningNormals) {
         const EditPoint &a = mesh->positions[t[0]], &b = mesh->positions[t[1]], &c = mesh->positions[t[2]];
         float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
         float n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-        EXPECT_GT(n[0] * (a[0] + b[0] + c[0]) + n[1] * (a[1] + b[1] + c[1]) + n[2] * (a[2] + b[2] + c[2]), 0.0f);
+        EXPECT_GT(n[0] * (a[0] + b[0] + c[0]) + n[1] * (a[1] + b[1] + c[1]) + n[2] * (a[2] + b[2] + c[2]),
+                  0.0f);
     }
     // Vertex 0 (1, 1, 1): two +y, two +z and one +x triangle, plus the (0, 1, 0) start.
     const float root14 = std::sqrt(14.0f);
     ASSERT_EQ(mesh->normals.size(), 8u);
     expectPoint(mesh->normals[0], 1 / root14, 3 / root14, 2 / root14);
-    for (const EditPoint& n : mesh->normals) EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0f, 1e-6f);
+    for (const EditPoint& n : mesh->normals)
+        EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0f, 1e-6f);
     freeEditMesh(mesh);
 }
 
@@ -265,7 +268,8 @@ TEST(Smoothing, FlatRegularGridKeepsInnerVerticesInPlace) {
     const int32_t n = 6;
     mesh->positions.clear();
     for (int32_t j = 0; j < n; ++j)
-        for (int32_t i = 0; i < n; ++i) mesh->positions.push_back({float(i), 0.0f, float(j)});
+        for (int32_t i = 0; i < n; ++i)
+            mesh->positions.push_back({float(i), 0.0f, float(j)});
     mesh->triangles.clear();
     for (int32_t j = 0; j + 1 < n; ++j) {
         for (int32_t i = 0; i + 1 < n; ++i) {
@@ -278,7 +282,8 @@ TEST(Smoothing, FlatRegularGridKeepsInnerVerticesInPlace) {
     mesh->triangleCount = int32_t(mesh->triangles.size());
     smoothVertices(mesh);
     for (int32_t j = 1; j + 1 < n; ++j)
-        for (int32_t i = 1; i + 1 < n; ++i) expectPoint(mesh->positions[j * n + i], float(i), 0, float(j), 1e-5f);
+        for (int32_t i = 1; i + 1 < n; ++i)
+            expectPoint(mesh->positions[j * n + i], float(i), 0, float(j), 1e-5f);
     // A corner is pulled in towards its triangles.
     EXPECT_GT(mesh->positions[0][0], 0.1f);
     freeEditMesh(mesh);
@@ -313,10 +318,12 @@ TEST(OpeningObject, FullyGrownObjectStaysClosedThroughTheWholePipeline) {
     int32_t edges = 0;
     EXPECT_TRUE(closedSurface(mesh, &edges));
     EXPECT_EQ(mesh->vertexCount - edges + mesh->triangleCount, 2);
-    for (const EditPoint& n : mesh->normals) ASSERT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0f, 1e-5f);
+    for (const EditPoint& n : mesh->normals)
+        ASSERT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0f, 1e-5f);
     // The long -z arm reaches well beyond the cube.
     float lowestZ = 0;
-    for (const EditPoint& p : mesh->positions) lowestZ = std::fmin(lowestZ, p[2]);
+    for (const EditPoint& p : mesh->positions)
+        lowestZ = std::fmin(lowestZ, p[2]);
     EXPECT_LT(lowestZ, -4.0f);
     freeEditMesh(mesh);
 }

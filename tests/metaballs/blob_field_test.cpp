@@ -10,7 +10,9 @@
 
 namespace {
 
-const GridPoint& gridAt(int32_t i, int32_t j, int32_t k) { return fieldGrid[k * 1024 + j * 32 + i]; }
+const GridPoint& gridAt(int32_t i, int32_t j, int32_t k) {
+    return fieldGrid[k * 1024 + j * 32 + i];
+}
 
 float fieldAt(const Blob* blobs, int32_t count, float x, float y, float z) {
     float value = 0;
@@ -136,7 +138,8 @@ TEST(MetaballSurface, LoneBlobGivesClosedOutwardSphere) {
         // 0.392 r before smoothing; smoothing only pulls inwards a little.
         EXPECT_LT(r, 0.395f * radius);
         EXPECT_GT(r, 0.35f * radius);
-        float outward[3] = {s.vertices[v][0] - centre[0], s.vertices[v][1] - centre[1], s.vertices[v][2] - centre[2]};
+        float outward[3] = {s.vertices[v][0] - centre[0], s.vertices[v][1] - centre[1],
+                            s.vertices[v][2] - centre[2]};
         const float* n = s.normals[v];
         float cosine = (n[0] * outward[0] + n[1] * outward[1] + n[2] * outward[2]) /
                        (std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) * r);

@@ -19,8 +19,12 @@ void chainAt(double t, Blob* blobs) {
         float B = float(v - 0.05 * j - w);
         double s = B < 18 ? 11 : B < 24 ? 11 - 10 * std::pow((B - 18) / 6, 2) : 1;
         double e = j == 0 ? f : j == 29 ? 1 - f : 1;
-        blobs[j] = {float(s * std::sin(1.89421 * B - M_PI / 2)), float(s * std::cos(2.84217 * B)),
-                    16 * B - (W - X), float(4 * std::sqrt(e)), 0, 0};
+        blobs[j] = {float(s * std::sin(1.89421 * B - M_PI / 2)),
+                    float(s * std::cos(2.84217 * B)),
+                    16 * B - (W - X),
+                    float(4 * std::sqrt(e)),
+                    0,
+                    0};
     }
 }
 

@@ -54,7 +54,8 @@ TEST(Polygonize, LoneInsidePointGivesSmallClosedSurface) {
         EXPECT_EQ(outwardTriangles(centre), s.triangleCount);
         // Field 1 inside and 0 outside: every crossing lies 0.88 of the way along its edge.
         for (int32_t v = 0; v < s.vertexCount; ++v) {
-            float d[3] = {s.vertices[v][0] - centre[0], s.vertices[v][1] - centre[1], s.vertices[v][2] - centre[2]};
+            float d[3] = {s.vertices[v][0] - centre[0], s.vertices[v][1] - centre[1],
+                          s.vertices[v][2] - centre[2]};
             float axes = std::fabs(d[0]) + std::fabs(d[1]) + std::fabs(d[2]);
             EXPECT_TRUE(std::fabs(axes - 0.88f) < 1e-5f || std::fabs(axes - 1.76f) < 1e-5f) << axes;
         }
@@ -131,7 +132,8 @@ TEST(Polygonize, TriangleCapacityStopsTheMeshInsteadOfOverflowing) {
     const MetaballSurface& s = metaballSurface;
     EXPECT_LE(s.triangleCount, kMaxSurfaceTriangles);
     EXPECT_GE(s.triangleCount, kMaxSurfaceTriangles - 1);
-    for (int32_t t = 0; t < 3 * s.triangleCount; ++t) ASSERT_LT(s.triangles[t], uint32_t(s.vertexCount));
+    for (int32_t t = 0; t < 3 * s.triangleCount; ++t)
+        ASSERT_LT(s.triangles[t], uint32_t(s.vertexCount));
     // Every vertex made belongs to some triangle: none were made for triangles that did not fit.
     EXPECT_EQ(analyseSurface().usedVertices, s.vertexCount);
 }

@@ -15,7 +15,7 @@ struct SurfaceTopology {
     bool indicesValid = true; // every triangle corner below the vertex count
     int32_t usedVertices = 0;
     int32_t edges = 0;
-    int32_t components = 0;   // connected pieces of the used vertices
+    int32_t components = 0; // connected pieces of the used vertices
 };
 
 inline SurfaceTopology analyseSurface() {
@@ -25,7 +25,8 @@ inline SurfaceTopology analyseSurface() {
     std::vector<int32_t> parent(s.vertexCount);
     std::iota(parent.begin(), parent.end(), 0);
     auto find = [&](int32_t v) {
-        while (parent[v] != v) v = parent[v] = parent[parent[v]];
+        while (parent[v] != v)
+            v = parent[v] = parent[parent[v]];
         return v;
     };
     std::vector<bool> used(s.vertexCount, false);

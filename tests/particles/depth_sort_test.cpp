@@ -13,7 +13,8 @@
 namespace {
 
 void loadKeys(const std::vector<float>& keys) {
-    for (size_t i = 0; i < keys.size(); ++i) depthPairsA[i] = {keys[i], int32_t(i)};
+    for (size_t i = 0; i < keys.size(); ++i)
+        depthPairsA[i] = {keys[i], int32_t(i)};
 }
 
 SpriteShape flatShape(const float* positions, const float* rotations, const float* sizes, float scale,
@@ -25,10 +26,12 @@ SpriteShape flatShape(const float* positions, const float* rotations, const floa
 
 TEST(RadixSortDepths, OrdersMixedSignsZerosAndEqualKeysStably) {
     const float inf = std::numeric_limits<float>::infinity();
-    loadKeys({3.5f, -1.0f, 0.0f, -0.0f, 2.0f, -1.0f, 1e-30f, -100.0f, 3.5f, 100.0f, -inf, inf, -1e-30f, 0.0f});
+    loadKeys(
+        {3.5f, -1.0f, 0.0f, -0.0f, 2.0f, -1.0f, 1e-30f, -100.0f, 3.5f, 100.0f, -inf, inf, -1e-30f, 0.0f});
     radixSortDepths(14);
     const int32_t expectedOrder[14] = {10, 7, 1, 5, 12, 3, 2, 13, 6, 4, 0, 8, 9, 11};
-    for (int32_t i = 0; i < 14; ++i) EXPECT_EQ(depthPairsA[i].index, expectedOrder[i]) << "position " << i;
+    for (int32_t i = 0; i < 14; ++i)
+        EXPECT_EQ(depthPairsA[i].index, expectedOrder[i]) << "position " << i;
     EXPECT_TRUE(std::signbit(depthPairsA[5].key)); // -0.0 below +0.0
     EXPECT_FALSE(std::signbit(depthPairsA[6].key));
 }
@@ -57,7 +60,8 @@ TEST(RadixSortDepths, MatchesStableSortOnManyKeys) {
 
 TEST(RadixSortDepths, TooManyEntriesIsReportedAndSortsOnlyWhatFits) {
     ContinuableErrors continuable;
-    for (int32_t i = 0; i < kMaxParticles; ++i) depthPairsA[i] = {float(kMaxParticles - i), i};
+    for (int32_t i = 0; i < kMaxParticles; ++i)
+        depthPairsA[i] = {float(kMaxParticles - i), i};
     radixSortDepths(kMaxParticles + 1);
     ASSERT_EQ(recordedMessages().size(), 1u);
     EXPECT_EQ(recordedMessages()[0].text, "dumbass");
@@ -101,7 +105,8 @@ TEST(QuadCorners, AxisAlignedSquareWithoutRotation) {
         // Size 2 x 0.5 puts every corner at distance 1 from the centre.
         const float h = std::sqrt(0.5f);
         const float expected[12] = {1 - h, 2 + h, 3, 1 + h, 2 + h, 3, 1 + h, 2 - h, 3, 1 - h, 2 - h, 3};
-        for (int32_t c = 0; c < 12; ++c) EXPECT_NEAR(v[c], expected[c], 1e-6f) << c;
+        for (int32_t c = 0; c < 12; ++c)
+            EXPECT_NEAR(v[c], expected[c], 1e-6f) << c;
     }
 }
 
@@ -134,7 +139,8 @@ TEST(QuadCorners, RotationPicksTheTableAngle) {
     const double theta = 255 * 2 * M_PI / 1024 - M_PI / 4;
     const float st = float(2 * std::sin(theta)), ct = float(2 * std::cos(theta));
     const float expected[12] = {st, ct, 0, ct, -st, 0, -st, -ct, 0, -ct, st, 0};
-    for (int32_t c = 0; c < 12; ++c) EXPECT_NEAR(v[c], expected[c], 1e-5f) << c;
+    for (int32_t c = 0; c < 12; ++c)
+        EXPECT_NEAR(v[c], expected[c], 1e-5f) << c;
 }
 
 TEST(QuadCorners, RandomAnglesComeFromTheGeneratorAtFirstUseAndRepeatEveryTenTwentyFour) {
@@ -151,11 +157,13 @@ TEST(QuadCorners, RandomAnglesComeFromTheGeneratorAtFirstUseAndRepeatEveryTenTwe
     std::vector<float> positions(3 * 1027, 0.0f);
     const DepthPair list[] = {{1.0f, 2}, {1.0f, 1026}};
     float v[24];
-    buildQuadCorners(tables, flatShape(positions.data(), nullptr, nullptr, 1.0f, PARTICLE_ROTATE), list, 2, v);
+    buildQuadCorners(tables, flatShape(positions.data(), nullptr, nullptr, 1.0f, PARTICLE_ROTATE), list, 2,
+                     v);
     // Particle 2 turns by table entry 3628 mod 1024 = 556, as does particle 1026.
     EXPECT_NEAR(v[0], tables.sines[556], 1e-6f);
     EXPECT_NEAR(v[1], tables.cosines[556], 1e-6f);
-    for (int32_t c = 0; c < 12; ++c) EXPECT_EQ(v[c], v[12 + c]);
+    for (int32_t c = 0; c < 12; ++c)
+        EXPECT_EQ(v[c], v[12 + c]);
 }
 
 TEST(QuadIndices, GrowOnDemandAndNeverShrink) {

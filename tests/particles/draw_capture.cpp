@@ -15,8 +15,8 @@ std::vector<CapturedDraw>& capturedDraws() {
 namespace {
 
 // Copies `components` floats per vertex of a tightly packed float array, or nothing when it is off.
-std::vector<float> copyArray(GLenum enable, GLenum pointerName, GLenum sizeName, GLenum typeName, GLenum strideName,
-                             int32_t vertices) {
+std::vector<float> copyArray(GLenum enable, GLenum pointerName, GLenum sizeName, GLenum typeName,
+                             GLenum strideName, int32_t vertices) {
     std::vector<float> values;
     if (!glIsEnabled(enable)) return values;
     GLint size = 0, type = 0, stride = 0;
@@ -44,17 +44,17 @@ extern "C" void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, c
         const uint32_t* first = static_cast<const uint32_t*>(indices);
         vertices = int32_t(*std::max_element(first, first + count)) + 1;
     }
-    draw.vertices = copyArray(GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_POINTER, GL_VERTEX_ARRAY_SIZE, GL_VERTEX_ARRAY_TYPE,
-                              GL_VERTEX_ARRAY_STRIDE, vertices);
+    draw.vertices = copyArray(GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_POINTER, GL_VERTEX_ARRAY_SIZE,
+                              GL_VERTEX_ARRAY_TYPE, GL_VERTEX_ARRAY_STRIDE, vertices);
     draw.colours = copyArray(GL_COLOR_ARRAY, GL_COLOR_ARRAY_POINTER, GL_COLOR_ARRAY_SIZE, GL_COLOR_ARRAY_TYPE,
                              GL_COLOR_ARRAY_STRIDE, vertices);
     GLint clientUnit = GL_TEXTURE0;
     glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &clientUnit);
     for (int32_t unit = 0; unit < 2; ++unit) {
         clientActiveTextureARB(GL_TEXTURE0_ARB + unit);
-        draw.texCoords[unit] = copyArray(GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_POINTER,
-                                         GL_TEXTURE_COORD_ARRAY_SIZE, GL_TEXTURE_COORD_ARRAY_TYPE,
-                                         GL_TEXTURE_COORD_ARRAY_STRIDE, vertices);
+        draw.texCoords[unit] =
+            copyArray(GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_POINTER, GL_TEXTURE_COORD_ARRAY_SIZE,
+                      GL_TEXTURE_COORD_ARRAY_TYPE, GL_TEXTURE_COORD_ARRAY_STRIDE, vertices);
     }
     clientActiveTextureARB(GLenum(clientUnit));
     draw.lighting = glIsEnabled(GL_LIGHTING);

@@ -48,7 +48,8 @@ void expectPixel(int32_t x, int32_t y, Pixel expected, int32_t tolerance = 2) {
 std::array<float, 3> quadCentre(const CapturedDraw& draw, int32_t q) {
     std::array<float, 3> centre{};
     for (int32_t c = 0; c < 4; ++c)
-        for (int32_t axis = 0; axis < 3; ++axis) centre[axis] += draw.vertices[12 * q + 3 * c + axis] / 4;
+        for (int32_t axis = 0; axis < 3; ++axis)
+            centre[axis] += draw.vertices[12 * q + 3 * c + axis] / 4;
     return centre;
 }
 
@@ -98,13 +99,15 @@ TEST_F(ParticleDrawing, UnsortedDrawsVisibleParticlesFromTheLastOne) {
     EXPECT_EQ(draw.type, GLenum(GL_UNSIGNED_INT));
     ASSERT_EQ(draw.count, 12);
     const float expectedX[3] = {4, 1, 0};
-    for (int32_t q = 0; q < 3; ++q) EXPECT_NEAR(quadCentre(draw, q)[0], expectedX[q], 1e-6f);
+    for (int32_t q = 0; q < 3; ++q)
+        EXPECT_NEAR(quadCentre(draw, q)[0], expectedX[q], 1e-6f);
     // Plain sprites: the whole texture on every quad, one colour everywhere, no second unit.
     const float corners[8] = {0, 0, 1, 0, 1, 1, 0, 1};
     for (int32_t v = 0; v < 12; ++v) {
         EXPECT_EQ(draw.texCoords[0][2 * v], corners[2 * (v % 4)]);
         EXPECT_EQ(draw.texCoords[0][2 * v + 1], corners[2 * (v % 4) + 1]);
-        for (int32_t c = 0; c < 4; ++c) EXPECT_EQ(draw.colours[4 * v + c], 0.75f);
+        for (int32_t c = 0; c < 4; ++c)
+            EXPECT_EQ(draw.colours[4 * v + c], 0.75f);
     }
     EXPECT_TRUE(draw.texCoords[1].empty());
     expectStateRestored();
@@ -114,7 +117,8 @@ TEST_F(ParticleDrawing, SortedBatchesHoldTheFarthestThousandTwentyFourFirst) {
     // 1025 visible particles in a shuffled order along z, and two behind the eye.
     const int32_t count = 1027;
     std::vector<float> positions(3 * count, 0.0f);
-    for (int32_t i = 0; i < 1025; ++i) positions[3 * i + 2] = float((i * 389) % 1025);
+    for (int32_t i = 0; i < 1025; ++i)
+        positions[3 * i + 2] = float((i * 389) % 1025);
     positions[3 * 1025 + 2] = -11, positions[3 * 1026 + 2] = -50;
     drawParticles(&quadrants, positions.data(), nullptr, nullptr, count, camera, 0.5f, 1.0f, PARTICLE_SORT,
                   RF_ADDITIVE | RF_NO_DEPTH_WRITE);
@@ -123,7 +127,8 @@ TEST_F(ParticleDrawing, SortedBatchesHoldTheFarthestThousandTwentyFourFirst) {
     const CapturedDraw& second = capturedDraws()[1];
     ASSERT_EQ(first.count, 4 * 1024);
     ASSERT_EQ(second.count, 4);
-    for (int32_t q = 0; q < 1024; ++q) ASSERT_NEAR(quadCentre(first, q)[2], float(1024 - q), 1e-3f);
+    for (int32_t q = 0; q < 1024; ++q)
+        ASSERT_NEAR(quadCentre(first, q)[2], float(1024 - q), 1e-3f);
     EXPECT_NEAR(quadCentre(second, 0)[2], 0.0f, 1e-6f);
     // Drawn without culling or lighting, with the flags' blending and depth writes.
     EXPECT_FALSE(first.cullFace);
@@ -146,8 +151,8 @@ TEST_F(ParticleDrawing, NoParticlesDrawNothingAndRestoreState) {
 TEST_F(ParticleDrawing, CountBeyondTheBuffersIsReportedAndClamped) {
     ContinuableErrors continuable;
     std::vector<float> positions(3 * (kMaxParticles + 1), -50.0f); // all behind the eye ...
-    positions[2] = 0.0f;                                            // ... but particle 0
-    positions[3 * kMaxParticles + 2] = 0.0f; // past the buffers: must never be read
+    positions[2] = 0.0f;                                           // ... but particle 0
+    positions[3 * kMaxParticles + 2] = 0.0f;                       // past the buffers: must never be read
     drawParticles(&quadrants, positions.data(), nullptr, nullptr, kMaxParticles + 1, camera, 0.5f, 1.0f,
                   PARTICLE_SORT, 0);
     ASSERT_EQ(recordedMessages().size(), 1u);
@@ -190,17 +195,17 @@ TEST_F(ParticleDrawing, AnimatedQuadsPickAndCrossFadeAtlasCells) {
     Texture sheet = makeTexture(2, 4, std::vector<uint8_t>(32, 255));
     const CellCase cases[] = {
         {2, 0.25f, 5, 0.0f, 0.5f, 0.25f, 0.5f}, // columns 0 and 1 half and half, row 5 mod 4
-        {2, 0.5f, 2, 0.5f, 0.0f, 0.5f, 1.0f},  // column 1 alone; B wraps to 0 with weight 0
-        {2, 0.75f, 0, 0.5f, 0.0f, 0.0f, 0.5f}, // column 1 fading back into column 0
-        {1, 0.4f, 3, 0.0f, 0.0f, 0.75f, 0.6f}, // one column: both frames are column 0
+        {2, 0.5f, 2, 0.5f, 0.0f, 0.5f, 1.0f},   // column 1 alone; B wraps to 0 with weight 0
+        {2, 0.75f, 0, 0.5f, 0.0f, 0.0f, 0.5f},  // column 1 fading back into column 0
+        {1, 0.4f, 3, 0.0f, 0.0f, 0.75f, 0.6f},  // one column: both frames are column 0
     };
     for (const CellCase& c : cases) {
         SCOPED_TRACE(c.fade);
         capturedDraws().clear();
         SpriteAtlas atlas{&sheet, c.columns, 4};
         const float positions[] = {0, 0, 0};
-        drawParticlesAnimated(&atlas, positions, nullptr, nullptr, 1, camera, &c.fade, &c.picture, 1.0f, 0.25f, 0,
-                              0);
+        drawParticlesAnimated(&atlas, positions, nullptr, nullptr, 1, camera, &c.fade, &c.picture, 1.0f,
+                              0.25f, 0, 0);
         ASSERT_EQ(capturedDraws().size(), 1u);
         const CapturedDraw& draw = capturedDraws()[0];
         ASSERT_EQ(draw.texCoords[0].size(), 8u);
@@ -210,7 +215,8 @@ TEST_F(ParticleDrawing, AnimatedQuadsPickAndCrossFadeAtlasCells) {
         for (int32_t unit = 0; unit < 2; ++unit) {
             const float s0 = frames[unit], s1 = s0 + width, t0 = c.t0, t1 = c.t0 + 0.25f;
             const float expected[8] = {s0, t0, s1, t0, s1, t1, s0, t1};
-            for (int32_t i = 0; i < 8; ++i) EXPECT_NEAR(draw.texCoords[unit][i], expected[i], 1e-6f) << unit;
+            for (int32_t i = 0; i < 8; ++i)
+                EXPECT_NEAR(draw.texCoords[unit][i], expected[i], 1e-6f) << unit;
         }
         for (int32_t v = 0; v < 4; ++v) {
             EXPECT_EQ(draw.colours[4 * v], 0.25f);
@@ -246,7 +252,8 @@ TEST_F(ParticleDrawing, AnimatedWithoutFadeOrPictureArraysDrawsNothing) {
     const float positions[] = {0, 0, 0};
     const float fade = 0.0f;
     const int32_t picture = 0;
-    drawParticlesAnimated(&atlas, positions, nullptr, nullptr, 1, camera, nullptr, &picture, 1.0f, 1.0f, 0, 0);
+    drawParticlesAnimated(&atlas, positions, nullptr, nullptr, 1, camera, nullptr, &picture, 1.0f, 1.0f, 0,
+                          0);
     drawParticlesAnimated(&atlas, positions, nullptr, nullptr, 1, camera, &fade, nullptr, 1.0f, 1.0f, 0, 0);
     ASSERT_EQ(recordedMessages().size(), 2u);
     EXPECT_EQ(recordedMessages()[0].text, "give me fadebuf and pnumbuf dipshit!");

@@ -23,7 +23,8 @@ void BM_ParticleCpuSide(benchmark::State& state) {
     }
     Camera camera = defaultCamera(1.0f);
     camera.eyeX = 0.5f, camera.eyeY = 0.7f, camera.eyeZ = -0.3f;
-    const float modelview[16] = {0.8f, 0.1f, -0.59f, 0, 0, 0.98f, 0.2f, 0, 0.6f, -0.13f, 0.79f, 0, 0, 0, -1, 1};
+    const float modelview[16] = {0.8f, 0.1f,   -0.59f, 0, 0, 0.98f, 0.2f, 0,
+                                 0.6f, -0.13f, 0.79f,  0, 0, 0,     -1,   1};
     ParticleTables tables{};
     buildParticleTables(tables);
     SpriteShape shape{positions.data(), nullptr, nullptr, 0.2f, PARTICLE_SORT | PARTICLE_ROTATE, {}, {}};
