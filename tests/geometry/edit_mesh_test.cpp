@@ -334,6 +334,13 @@ TEST(OpeningObject, RebuildingEveryFrameGivesTheSameObject) {
     subdivideTriangles(first);
     std::vector<EditPoint> positions = first->positions;
     freeEditMesh(first);
+    // The freed record comes back as a plain cube in quad state.
+    EditMesh* cube = createEditCube(1.0f);
+    EXPECT_EQ(cube->triangulated, 0);
+    EXPECT_EQ(cube->quadCount, 6);
+    EXPECT_TRUE(cube->normals.empty());
+    EXPECT_TRUE(cube->triangles.empty());
+    freeEditMesh(cube);
     EditMesh* second = fullyGrownObject();
     triangulateQuads(second);
     subdivideTriangles(second);
