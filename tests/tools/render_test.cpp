@@ -59,7 +59,7 @@ Picture readPng(const std::string& path) {
 }  // namespace
 
 TEST(OfflineRenderer, TitleFrameShowsBrightTextAroundTheCentre) {
-    ASSERT_EQ(runRenderer("--time 2.0 --size 320x180 --out render_title.png"), 0) << readFile("render_test_stderr.txt");
+    ASSERT_EQ(runRenderer("--time 1.5 --size 320x180 --out render_title.png"), 0) << readFile("render_test_stderr.txt");
     const Picture picture = readPng("render_title.png");
     ASSERT_EQ(picture.width, 320);
     ASSERT_EQ(picture.height, 180);
