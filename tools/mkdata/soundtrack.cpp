@@ -111,7 +111,7 @@ void scoreBass(StereoBuffer& out, int64_t frames) {
     const int totalBeats = int(double(frames) / kFramesPerBeat);
     for (int beat = 0; beat < totalBeats; ++beat) {
         double p = beat / 16.0;
-        if (!kickPlays(p) && !within(p, 14.5, 15.0)) continue;
+        if (!kickPlays(p)) continue;
         float note = chordAt(p).bass;
         if (within(p, 18.0, 26.5) || within(p, 12.0, 13.75)) {
             // Rolling sixteenths after each kick.

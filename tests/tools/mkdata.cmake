@@ -1,0 +1,15 @@
+# The data-pack generator: its parts, the pack the build made, and a second run's bytes.
+ostravel_add_test(test_tools_mkdata_parts ${CMAKE_CURRENT_LIST_DIR}/mkdata_parts_test.cpp)
+target_link_libraries(test_tools_mkdata_parts PRIVATE ostravel_mkdata_lib)
+
+ostravel_add_test(test_tools_mkdata_pack ${CMAKE_CURRENT_LIST_DIR}/mkdata_pack_test.cpp)
+target_link_libraries(test_tools_mkdata_pack PRIVATE ostravel_mkdata_lib)
+add_dependencies(test_tools_mkdata_pack ostravel_datafile)
+
+ostravel_add_test(test_tools_mkdata_soundtrack ${CMAKE_CURRENT_LIST_DIR}/mkdata_soundtrack_test.cpp)
+target_link_libraries(test_tools_mkdata_soundtrack PRIVATE ostravel_mkdata_lib)
+add_dependencies(test_tools_mkdata_soundtrack ostravel_datafile)
+
+ostravel_add_test(test_tools_mkdata_determinism ${CMAKE_CURRENT_LIST_DIR}/mkdata_determinism_test.cpp)
+target_link_libraries(test_tools_mkdata_determinism PRIVATE ostravel_mkdata_lib)
+add_dependencies(test_tools_mkdata_determinism ostravel_datafile)

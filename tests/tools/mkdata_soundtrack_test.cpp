@@ -1,0 +1,272 @@
+// The soundtrack in the pack the build made: its MP3 framing, what a decoder gets out of it,
+// its level, and a kick that keeps to the 142 BPM grid through the show's sections.
+#include <gtest/gtest.h>
+#include <mpg123.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "assets/pack_directory.h"
+#include "loudness.h"
+#include "soundtrack.h"
+
+namespace {
+
+constexpr double kPatternSeconds = 16.0 * 60.0 / 142.0;
+
+std::vector<uint8_t> readMp3Entry() {
+    std::ifstream file("datafile.dat", std::ios::binary);
+    std::vector<uint8_t> pack((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const PackEntry& entry = packDirectory[kPackEntryCount - 1];
+    EXPECT_STREQ(entry.name, "data/morlanthe.mp3");
+    if (pack.size() < size_t(entry.offset) + size_t(entry.size)) return {};
+    return std::vector<uint8_t>(pack.begin() + entry.offset, pack.begin() + entry.offset + entry.size);
+}
+
+struct MemoryReader {
+    const std::vector<uint8_t>* bytes;
+    size_t position;
+};
+
+mpg123_ssize_t readMemory(void* handle, void* out, size_t count) {
+    auto* r = static_cast<MemoryReader*>(handle);
+    size_t n = std::min(count, r->bytes->size() - r->position);
+    std::memcpy(out, r->bytes->data() + r->position, n);
+    r->position += n;
+    return mpg123_ssize_t(n);
+}
+
+off_t seekMemory(void* handle, off_t offset, int whence) {
+    auto* r = static_cast<MemoryReader*>(handle);
+    off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? off_t(r->position) : off_t(r->bytes->size());
+    off_t target = base + offset;
+    if (target < 0 || target > off_t(r->bytes->size())) return -1;
+    r->position = size_t(target);
+    return target;
+}
+
+struct Decoded {
+    long rate = 0;
+    int channels = 0;
+    std::vector<int16_t> samples;  // interleaved stereo
+};
+
+// Decodes as the show does: gapless, so sample 0 is the first sample the generator rendered.
+Decoded decode(const std::vector<uint8_t>& mp3) {
+    Decoded d;
+    mpg123_init();
+    int error = 0;
+    mpg123_handle* decoder = mpg123_new(nullptr, &error);
+    mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
+    mpg123_format_none(decoder);
+    mpg123_format(decoder, 44100, MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    mpg123_replace_reader_handle(decoder, readMemory, seekMemory, nullptr);
+    MemoryReader reader{&mp3, 0};
+    if (mpg123_open_handle(decoder, &reader) == MPG123_OK) {
+        int encoding = 0;
+        mpg123_getformat(decoder, &d.rate, &d.channels, &encoding);
+        std::vector<unsigned char> buffer(1 << 16);
+        size_t done = 0;
+        int result;
+        do {
+            result = mpg123_read(decoder, buffer.data(), buffer.size(), &done);
+            const int16_t* s = reinterpret_cast<const int16_t*>(buffer.data());
+            d.samples.insert(d.samples.end(), s, s + done / 2);
+        } while (result == MPG123_OK || result == MPG123_NEW_FORMAT);
+        mpg123_close(decoder);
+    }
+    mpg123_delete(decoder);
+    return d;
+}
+
+class SoundtrackTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        mp3 = new std::vector<uint8_t>(readMp3Entry());
+        audio = new Decoded(decode(*mp3));
+    }
+    static void TearDownTestSuite() {
+        delete mp3;
+        delete audio;
+    }
+    static size_t frames() { return audio->samples.size() / 2; }
+    static std::vector<uint8_t>* mp3;
+    static Decoded* audio;
+};
+std::vector<uint8_t>* SoundtrackTest::mp3 = nullptr;
+Decoded* SoundtrackTest::audio = nullptr;
+
+// The entry is a tag, then whole MPEG frames of 192 kbps at 44.1 kHz up to its last byte.
+TEST_F(SoundtrackTest, EntryIsAnId3TagThenWholeFramesToTheLastByte) {
+    ASSERT_GT(mp3->size(), 10u);
+    const uint8_t* b = mp3->data();
+    ASSERT_EQ(std::memcmp(b, "ID3", 3), 0);
+    size_t tagSize = 10 + ((size_t(b[6]) << 21) | (size_t(b[7]) << 14) | (size_t(b[8]) << 7) | b[9]);
+    size_t position = tagSize, frameCount = 0;
+    bool infoFrame = false;
+    while (position + 4 <= mp3->size()) {
+        const uint8_t* h = b + position;
+        ASSERT_EQ(h[0], 0xFF) << "no frame sync at " << position;
+        ASSERT_EQ(h[1] & 0xFE, 0xFA);           // MPEG-1 layer III
+        ASSERT_EQ(h[2] >> 4, 11) << "bit rate"; // 192 kbps
+        ASSERT_EQ((h[2] >> 2) & 3, 0);          // 44.1 kHz
+        size_t length = 144 * 192000 / 44100 + ((h[2] >> 1) & 1);
+        if (frameCount == 0) {
+            std::string head(reinterpret_cast<const char*>(h), std::min(length, mp3->size() - position));
+            infoFrame = head.find("Info") != std::string::npos && head.find("LAME") != std::string::npos;
+        }
+        position += length;
+        ++frameCount;
+    }
+    EXPECT_EQ(position, mp3->size());
+    EXPECT_TRUE(infoFrame) << "the first frame should carry LAME's gapless header";
+    EXPECT_GT(frameCount, 7000u);
+}
+
+TEST_F(SoundtrackTest, DecodesToStereoAt44100LastingAboutTwentySevenPatterns) {
+    EXPECT_EQ(audio->rate, 44100);
+    EXPECT_EQ(audio->channels, 2);
+    double patterns = double(frames()) / 44100.0 / kPatternSeconds;
+    EXPECT_GE(patterns, 27.0);
+    EXPECT_LE(patterns, 27.2);
+    // Gapless decoding gives back exactly what was rendered.
+    EXPECT_EQ(int64_t(frames()), mkdata::kSoundtrackFrames);
+}
+
+TEST_F(SoundtrackTest, NeverClipsAndIsNearMinusFourteenLufs) {
+    ASSERT_GT(frames(), 0u);
+    int peak = 0;
+    std::vector<float> left(frames()), right(frames());
+    for (size_t i = 0; i < frames(); ++i) {
+        peak = std::max({peak, std::abs(int(audio->samples[2 * i])), std::abs(int(audio->samples[2 * i + 1]))});
+        left[i] = audio->samples[2 * i] / 32768.0f;
+        right[i] = audio->samples[2 * i + 1] / 32768.0f;
+    }
+    EXPECT_LT(peak, 32767);
+    EXPECT_GT(peak, 16384);  // and is not timid either
+    double lufs = mkdata::integratedLoudness(left.data(), right.data(), frames(), 44100);
+    EXPECT_NEAR(lufs, -14.0, 1.0);
+}
+
+// Level of a stretch in dB of RMS, for the section plan.
+double levelDb(const std::vector<int16_t>& s, double fromPattern, double toPattern) {
+    size_t a = size_t(fromPattern * kPatternSeconds * 44100.0) * 2, b = size_t(toPattern * kPatternSeconds * 44100.0) * 2;
+    b = std::min(b, s.size());
+    double sum = 0.0;
+    for (size_t i = a; i < b; ++i) sum += double(s[i]) * s[i];
+    return 10.0 * std::log10(sum / double(b - a) / (32768.0 * 32768.0) + 1e-12);
+}
+
+TEST_F(SoundtrackTest, FadesOutByPatternTwentySevenAfterAFullFinale) {
+    ASSERT_GT(frames(), 0u);
+    EXPECT_LT(levelDb(audio->samples, 27.0, 27.07), -60.0);
+    EXPECT_GT(levelDb(audio->samples, 22.0, 26.0), -16.0);
+    EXPECT_LT(levelDb(audio->samples, 26.8, 27.0), levelDb(audio->samples, 26.0, 26.5) - 12.0);
+}
+
+// Two one-pole low passes at 400 Hz, run forwards and then backwards: zero phase, so nothing
+// is delayed. Keeps the kick's body and little of the hats, claps and pads.
+std::vector<double> kickBand(std::vector<double> x) {
+    const double k = 1.0 - std::exp(-2.0 * M_PI * 400.0 / 44100.0);
+    double a = 0.0, b = 0.0;
+    for (double& v : x) {
+        a += k * (v - a);
+        b += k * (a - b);
+        v = b;
+    }
+    a = b = 0.0;
+    for (size_t i = x.size(); i-- > 0;) {
+        a += k * (x[i] - a);
+        b += k * (a - b);
+        x[i] = b;
+    }
+    return x;
+}
+
+// Kick onsets in seconds. Candidates are sharp rises of the kick's band out of the lull that the
+// ducked bass leaves before each beat; each is then placed to the sample by matching the kick's
+// own waveform (a matched filter), and kept only if it really looks like the kick.
+std::vector<double> kickOnsets(const std::vector<int16_t>& s) {
+    const size_t n = s.size() / 2;
+    std::vector<double> mono(n);
+    for (size_t i = 0; i < n; ++i) mono[i] = (s[2 * i] + s[2 * i + 1]) / 65536.0;
+    const std::vector<double> low = kickBand(mono);
+
+    // The first 25 ms of the kick, through the same filter.
+    const size_t templateLength = 1100;
+    mkdata::StereoBuffer kick = mkdata::makeStereoBuffer(4 * templateLength);
+    mkdata::renderKick(kick, int64_t(templateLength), 1.0f);
+    std::vector<double> shape(kick.left.begin(), kick.left.end());
+    shape = kickBand(shape);
+    shape = std::vector<double>(shape.begin() + templateLength, shape.begin() + 2 * templateLength);
+    double shapeNorm = 0.0;
+    for (double v : shape) shapeNorm += v * v;
+    shapeNorm = std::sqrt(shapeNorm);
+
+    const size_t step = 44;  // 1 ms envelope steps
+    std::vector<double> env(n / step);
+    for (size_t j = 0; j < env.size(); ++j) {
+        double m = 0.0;
+        for (size_t i = j * step; i < (j + 1) * step; ++i) m = std::max(m, std::fabs(low[i]));
+        env[j] = m;
+    }
+    std::vector<double> onsets;
+    for (size_t j = 30; j + 60 < env.size(); ++j) {
+        double before = 0.0, after = 0.0;
+        for (size_t q = j - 12; q < j - 3; ++q) before = std::max(before, env[q]);
+        for (size_t q = j; q < j + 15; ++q) after = std::max(after, env[q]);
+        if (!(after > 0.12 && after > 2.5 * before && env[j] > 0.25 * after && env[j - 1] <= 0.25 * after)) continue;
+        // Best match of the kick's shape from 25 ms before to 12 ms after the rise.
+        double best = -1.0;
+        size_t bestAt = 0;
+        for (size_t at = j * step - 1100; at < j * step + 530; ++at) {
+            double dot = 0.0, energy = 0.0;
+            for (size_t t = 0; t < templateLength; ++t) {
+                dot += low[at + t] * shape[t];
+                energy += low[at + t] * low[at + t];
+            }
+            double score = dot / (shapeNorm * std::sqrt(energy) + 1e-12);
+            if (score > best) {
+                best = score;
+                bestAt = at;
+            }
+        }
+        if (best > 0.8) onsets.push_back(double(bestAt) / 44100.0);
+        j += 150;  // one onset per hit
+    }
+    return onsets;
+}
+
+TEST_F(SoundtrackTest, KickOnsetsLieOnThe142BpmGridWithinFiveMilliseconds) {
+    ASSERT_GT(frames(), 0u);
+    std::vector<double> onsets = kickOnsets(audio->samples);
+    const double beat = 60.0 / 142.0;
+    int inPlanetGroove = 0, inFinale = 0;
+    for (double t : onsets) {
+        double nearest = std::round(t / beat) * beat;
+        EXPECT_NEAR(t, nearest, 0.005) << "onset at " << t << " s";
+        double pattern = t / kPatternSeconds;
+        if (pattern >= 4.0 && pattern < 10.0) ++inPlanetGroove;
+        if (pattern >= 18.0 && pattern < 26.0) ++inFinale;
+    }
+    // Four to the floor: nearly every beat of those sections has its kick found (a few hide
+    // under the finale's crash accents).
+    EXPECT_GE(inPlanetGroove, 6 * 16 - 6);
+    EXPECT_GE(inFinale, 8 * 16 - 8);
+}
+
+TEST_F(SoundtrackTest, KickRestsInTheIntroTheLiftAndTheHollowWorldsOpening) {
+    ASSERT_GT(frames(), 0u);
+    std::vector<double> onsets = kickOnsets(audio->samples);
+    for (double t : onsets) {
+        double pattern = t / kPatternSeconds;
+        EXPECT_FALSE(pattern < 0.95) << "kick in the intro at " << t;
+        EXPECT_FALSE(pattern > 11.05 && pattern < 11.95) << "kick in the lift at " << t;
+        EXPECT_FALSE(pattern > 14.05 && pattern < 14.95) << "kick in the hollow world's opening at " << t;
+    }
+}
+
+}  // namespace
