@@ -14,7 +14,7 @@ Uint32 fullscreenWindowId = 0;
 bool sameMode(const SDL_DisplayMode& a, const SDL_DisplayMode& b) {
     return a.w == b.w && a.h == b.h && a.format == b.format && a.refresh_rate == b.refresh_rate;
 }
-}  // namespace
+} // namespace
 
 bool platformDisplayMode(int32_t index, DisplayMode* mode) {
     if (index < 0 || !platformInitVideo()) return false;

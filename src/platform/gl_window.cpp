@@ -9,11 +9,13 @@
 #include "platform/video.h"
 
 namespace {
-SDL_Window* sdlWindow(PlatformWindow* window) { return reinterpret_cast<SDL_Window*>(window); }
+SDL_Window* sdlWindow(PlatformWindow* window) {
+    return reinterpret_cast<SDL_Window*>(window);
+}
 
 // SDL picks the visual when the window is made, so the format goes in before creation.
 void requestFormat(const GlFormat& format) {
-    SDL_GL_ResetAttributes();  // also leaves version and profile unset: a classic context
+    SDL_GL_ResetAttributes(); // also leaves version and profile unset: a classic context
     const int channelBits = std::min(format.colourBits, 24) / 3;
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channelBits);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, channelBits);
@@ -44,7 +46,7 @@ void prepareXWindow(SDL_Window* window, const char* className, const char* title
     XStoreName(display, xWindow, title);
     XSetWindowBackground(display, xWindow, BlackPixel(display, DefaultScreen(display)));
 }
-}  // namespace
+} // namespace
 
 PlatformWindow* platformCreateWindow(const WindowRequest& request, bool* noPixelFormat) {
     *noPixelFormat = false;
@@ -65,7 +67,9 @@ PlatformWindow* platformCreateWindow(const WindowRequest& request, bool* noPixel
     return reinterpret_cast<PlatformWindow*>(window);
 }
 
-void platformDestroyWindow(PlatformWindow* window) { SDL_DestroyWindow(sdlWindow(window)); }
+void platformDestroyWindow(PlatformWindow* window) {
+    SDL_DestroyWindow(sdlWindow(window));
+}
 
 void platformWindowSize(PlatformWindow* window, int32_t* width, int32_t* height) {
     int w = 0, h = 0;
@@ -87,7 +91,9 @@ void platformDeleteContext(PlatformContext* context) {
     SDL_GL_DeleteContext(reinterpret_cast<SDL_GLContext>(context));
 }
 
-void* platformGetProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* platformGetProcAddress(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
 
 void platformShowCursor(bool visible) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);

@@ -4,19 +4,20 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "platform/toolkit.h"
 #include "shell/app.h"
 
 namespace {
-constexpr int kBoxSpacing = 12;  // pixels between the icon, the text and the border
-}  // namespace
+constexpr int kBoxSpacing = 12; // pixels between the icon, the text and the border
+} // namespace
 
 void platformMessageBox(const char* text, MessageIcon icon) {
     std::fprintf(stderr, "%s: %s\n", icon == MessageIcon::Error ? "error" : "warning", text);
     std::fflush(stderr);
-    if (!gtk_init_check(nullptr, nullptr)) return;
+    if (!platformInitToolkit()) return;
 
-    GtkWidget* box = gtk_dialog_new_with_buttons(kWindowTitle, nullptr, GTK_DIALOG_MODAL, "OK", GTK_RESPONSE_OK,
-                                                 nullptr);
+    GtkWidget* box =
+        gtk_dialog_new_with_buttons(kWindowTitle, nullptr, GTK_DIALOG_MODAL, "OK", GTK_RESPONSE_OK, nullptr);
     GtkWindow* window = GTK_WINDOW(box);
     gtk_window_set_resizable(window, FALSE);
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
@@ -27,7 +28,8 @@ void platformMessageBox(const char* text, MessageIcon icon) {
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, kBoxSpacing);
     gtk_container_set_border_width(GTK_CONTAINER(row), kBoxSpacing);
     const char* iconName = icon == MessageIcon::Error ? "dialog-error" : "dialog-warning";
-    gtk_box_pack_start(GTK_BOX(row), gtk_image_new_from_icon_name(iconName, GTK_ICON_SIZE_DIALOG), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(row), gtk_image_new_from_icon_name(iconName, GTK_ICON_SIZE_DIALOG), FALSE,
+                       FALSE, 0);
     GtkWidget* label = gtk_label_new(text);
     gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
     gtk_label_set_max_width_chars(GTK_LABEL(label), 60);
@@ -38,5 +40,6 @@ void platformMessageBox(const char* text, MessageIcon icon) {
     gtk_window_present(window);
     gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
-    while (gtk_events_pending()) gtk_main_iteration();
+    while (gtk_events_pending())
+        gtk_main_iteration();
 }

@@ -11,11 +11,11 @@ bool platformInitVideo();
 const char* platformVideoError();
 
 struct DisplayMode {
-    int32_t width;         // pixels
-    int32_t height;        // pixels
-    int32_t bitsPerPixel;  // as stored: an X server's 24-bit depth kept in 32-bit pixels counts 32
-    int32_t refreshRate;   // Hz; 0 when the system does not say
-    char deviceName[64];   // the display's name
+    int32_t width;        // pixels
+    int32_t height;       // pixels
+    int32_t bitsPerPixel; // as stored: an X server's 24-bit depth kept in 32-bit pixels counts 32
+    int32_t refreshRate;  // Hz; 0 when the system does not say
+    char deviceName[64];  // the display's name
 };
 
 // Mode number `index` of the primary display. Modes are numbered from 0 without gaps, so the
@@ -35,17 +35,17 @@ struct GlFormat {
     int32_t colourBits;
     int32_t alphaBits;
     int32_t depthBits;
-    int32_t stencilBits;  // -1 for any; 0 asks for none
-    int32_t samples;      // 0: no multisample buffer
-    bool accelerated;     // refuse formats the driver marks as slow
+    int32_t stencilBits; // at least; 0 gets none where a format without stencil exists
+    int32_t samples;     // 0: no multisample buffer
+    bool accelerated;    // refuse formats the driver marks as slow
 };
 
 struct WindowRequest {
-    const char* className;  // the X window class, so that tools can tell the windows apart
+    const char* className; // the X window class, so that tools can tell the windows apart
     const char* title;
     int32_t x, y;
-    int32_t width, height;  // the client area
-    bool fullscreen;        // undecorated at the origin; platformSwitchDisplayMode follows
+    int32_t width, height; // the client area
+    bool fullscreen;       // undecorated at the origin; platformSwitchDisplayMode follows
     GlFormat format;
 };
 
@@ -75,8 +75,8 @@ enum class PlatformEventKind { Other, Quit, KeyDown, WindowClose };
 
 struct PlatformEvent {
     PlatformEventKind kind;
-    SDL_Keycode key;         // KeyDown (auto-repeat included)
-    PlatformWindow* window;  // WindowClose: the window asked to close; null when it is gone
+    SDL_Keycode key;        // KeyDown (auto-repeat included)
+    PlatformWindow* window; // WindowClose: the window asked to close; null when it is gone
 };
 
 // Takes one waiting event, without blocking; false when none is waiting.

@@ -11,4 +11,6 @@ bool platformInitVideo() {
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
-const char* platformVideoError() { return SDL_GetError(); }
+const char* platformVideoError() {
+    return SDL_GetError();
+}

@@ -8,12 +8,12 @@
 namespace {
 // Letter geometry in pixels, on the pen's centreline.
 constexpr float kPenRadius = 4.0f;
-constexpr float kXHeightTop = 38.0f;  // x-height edge at 34
-constexpr float kBaseline = 70.0f;    // baseline edge at 74
-constexpr float kAscender = 20.0f;    // the k's stem
+constexpr float kXHeightTop = 38.0f; // x-height edge at 34
+constexpr float kBaseline = 70.0f;   // baseline edge at 74
+constexpr float kAscender = 20.0f;   // the k's stem
 constexpr float kMiddle = 54.0f;
-constexpr float kBowl = 16.0f;        // vertical radius of the round letters
-constexpr float kLetterGap = 6.0f;    // between the pen edges of neighbouring letters
+constexpr float kBowl = 16.0f;     // vertical radius of the round letters
+constexpr float kLetterGap = 6.0f; // between the pen edges of neighbouring letters
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
 
 constexpr int kArcSteps = 24;
@@ -27,7 +27,7 @@ struct Point {
 struct Stroke {
     Point points[kMaxStrokePoints];
     int count;
-    float minX, minY, maxX, maxY;  // bounds widened by the pen
+    float minX, minY, maxX, maxY; // bounds widened by the pen
 };
 
 Stroke strokes[kMaxStrokes];
@@ -120,7 +120,8 @@ float distanceToSegment(Point p, Point a, Point b) {
     const float dx = b.x - a.x, dy = b.y - a.y;
     const float lengthSquared = dx * dx + dy * dy;
     float along = 0.0f;
-    if (lengthSquared > 0.0f) along = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared, 0.0f, 1.0f);
+    if (lengthSquared > 0.0f)
+        along = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared, 0.0f, 1.0f);
     const float ex = p.x - (a.x + along * dx), ey = p.y - (a.y + along * dy);
     return std::sqrt(ex * ex + ey * ey);
 }
@@ -140,11 +141,13 @@ void drawLogo() {
     const char* word = "vaskorine";
     // Lay the word out once to measure it, then again centred.
     float width = 0.0f;
-    for (const char* c = word; *c; ++c) width += addLetter(*c, 0.0f) + 2 * kPenRadius + kLetterGap;
+    for (const char* c = word; *c; ++c)
+        width += addLetter(*c, 0.0f) + 2 * kPenRadius + kLetterGap;
     width -= kLetterGap;
     strokeCount = 0;
     float x = (kLogoWidth - width) * 0.5f + kPenRadius;
-    for (const char* c = word; *c; ++c) x += addLetter(*c, x) + 2 * kPenRadius + kLetterGap;
+    for (const char* c = word; *c; ++c)
+        x += addLetter(*c, x) + 2 * kPenRadius + kLetterGap;
 
     for (int y = 0; y < kLogoHeight; ++y) {
         for (int column = 0; column < kLogoWidth; ++column) {
@@ -155,7 +158,7 @@ void drawLogo() {
         }
     }
 }
-}  // namespace
+} // namespace
 
 const uint8_t* logoPixels() {
     if (!drawn) {

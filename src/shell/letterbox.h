@@ -4,8 +4,8 @@
 #include <cstdint>
 
 struct ViewportRect {
-    int32_t x, y;           // lower-left corner, GL window coordinates
-    int32_t width, height;  // pixels
+    int32_t x, y;          // lower-left corner, GL window coordinates
+    int32_t width, height; // pixels
 };
 
 // The full width and viewportFraction of the height, centred vertically: on a 1024 x 768 mode

@@ -15,9 +15,9 @@ constexpr int kStartPauseMilliseconds = 2000;
 
 // Stages of the run that arrive with later work, in the order runDemo calls them. Each calls
 // the named operation once it exists.
-void precalculateShow() {}  // precalculate(): textures, meshes and programs behind the loading bar
-void startShowMusic() {}    // startMusic("data/morlanthe.mp3", 142.0, loopMusic)
-void stopShowMusic() {}     // stopMusic()
+void precalculateShow() {} // precalculate(): textures, meshes and programs behind the loading bar
+void startShowMusic() {}   // startMusic("data/morlanthe.mp3", 142.0, loopMusic)
+void stopShowMusic() {}    // stopMusic()
 
 // The letterboxed band cleared to black: the frame before the music (resetGLState with the
 // black clear colour takes its place), and each frame until timelineFrame draws the show.
@@ -28,8 +28,10 @@ void clearToBlack() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void drawFrame() { clearToBlack(); }
-}  // namespace
+void drawFrame() {
+    clearToBlack();
+}
+} // namespace
 
 void runFrameLoop() {
     PlatformEvent event;

@@ -8,7 +8,8 @@
 
 void runSetup() {
     if (runSetupDialog() != kDialogRun) std::exit(0);
-    if (!createFirstWindow(fullscreen, 16, kWindowTitle, 0, 0)) fatalError("Error occured while creating a window!");
+    if (!createFirstWindow(fullscreen, 16, kWindowTitle, 0, 0))
+        fatalError("Error occured while creating a window!");
     checkExtensions();
     checkFramebufferAlpha();
     // Set-up steps 5 to 7 come here, in this order, as they are built: the two 128 x 128

@@ -15,11 +15,12 @@ constexpr int32_t kMinBitsPerPixel = 32;
 // The monitor shapes' width over height.
 constexpr double kShapeAspects[kShapeCount] = {4.0 / 3.0, 16.0 / 10.0, 16.0 / 9.0};
 constexpr double kPictureAspect = 16.0 / 9.0;
-}  // namespace
+} // namespace
 
 int32_t readDisplayModes(DisplayMode* modes, int32_t capacity) {
     int32_t count = 0;
-    while (count < capacity && platformDisplayMode(count, &modes[count])) ++count;
+    while (count < capacity && platformDisplayMode(count, &modes[count]))
+        ++count;
     return count;
 }
 

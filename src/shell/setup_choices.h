@@ -12,7 +12,7 @@ inline constexpr int32_t kModeLineSize = 128;
 
 struct ModeLine {
     char text[kModeLineSize];
-    int32_t modeNumber;  // the line's item data: the platform's display-mode number
+    int32_t modeNumber; // the line's item data: the platform's display-mode number
 };
 
 // Reads the primary display's modes, numbered from 0 up to the first that fails.
@@ -39,7 +39,7 @@ struct SetupChoice {
     bool loopMusic;
     bool antiAlias;
     int32_t modeNumber;
-    int32_t shapeItem;  // item data of the selected shape line
+    int32_t shapeItem; // item data of the selected shape line
 };
 
 // Writes fullscreen, loopMusic, antiAlias, displayModeIndex, aspectRatio and viewportFraction.

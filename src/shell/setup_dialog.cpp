@@ -1,6 +1,7 @@
 // The setup dialog on GTK 3: logo, mode and shape lists, three options, Exit and Run.
 #include <gtk/gtk.h>
 
+#include "platform/toolkit.h"
 #include "platform/video.h"
 #include "resources/logo.h"
 #include "shell/app.h"
@@ -41,12 +42,13 @@ GtkWidget* makeList(GtkListStore* store) {
     GtkWidget* list = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
     g_object_unref(store);
     gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(list), FALSE);
-    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(list), -1, nullptr, gtk_cell_renderer_text_new(),
-                                                "text", kColumnText, nullptr);
+    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(list), -1, nullptr,
+                                                gtk_cell_renderer_text_new(), "text", kColumnText, nullptr);
     GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(list));
     gtk_tree_selection_set_mode(selection, GTK_SELECTION_BROWSE);
     GtkTreeIter first;
-    if (gtk_tree_model_get_iter_first(GTK_TREE_MODEL(store), &first)) gtk_tree_selection_select_iter(selection, &first);
+    if (gtk_tree_model_get_iter_first(GTK_TREE_MODEL(store), &first))
+        gtk_tree_selection_select_iter(selection, &first);
     return list;
 }
 
@@ -71,19 +73,21 @@ GtkWidget* makeModeList() {
     const int32_t modeCount = readDisplayModes(modes, kMaxDisplayModes);
     const int32_t lineCount = listDisplayModes(modes, modeCount, modeLines, kMaxDisplayModes);
     GtkListStore* store = gtk_list_store_new(kColumnCount, G_TYPE_STRING, G_TYPE_INT);
-    for (int32_t i = 0; i < lineCount; ++i) appendLine(store, modeLines[i].text, modeLines[i].modeNumber);
+    for (int32_t i = 0; i < lineCount; ++i)
+        appendLine(store, modeLines[i].text, modeLines[i].modeNumber);
     return makeList(store);
 }
 
 GtkWidget* makeShapeList() {
     GtkListStore* store = gtk_list_store_new(kColumnCount, G_TYPE_STRING, G_TYPE_INT);
-    for (int32_t i = 0; i < kShapeCount; ++i) appendLine(store, kShapeNames[i], i);
+    for (int32_t i = 0; i < kShapeCount; ++i)
+        appendLine(store, kShapeNames[i], i);
     return makeList(store);
 }
 
 GtkWidget* makeLogo() {
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(logoPixels(), GDK_COLORSPACE_RGB, FALSE, 8, kLogoWidth, kLogoHeight,
-                                                 kLogoRowBytes, nullptr, nullptr);
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(logoPixels(), GDK_COLORSPACE_RGB, FALSE, 8, kLogoWidth,
+                                                 kLogoHeight, kLogoRowBytes, nullptr, nullptr);
     if (!pixbuf) {
         fatalError("Error 1299");
         return gtk_image_new();
@@ -105,19 +109,25 @@ bool selectedItemData(GtkWidget* list, int32_t* itemData) {
     return true;
 }
 
-bool isChecked(GtkWidget* box) { return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(box)); }
+bool isChecked(GtkWidget* box) {
+    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(box));
+}
 
 void pressRun() {
-    SetupChoice choice{isChecked(dialog.fullscreenBox), isChecked(dialog.loopBox), isChecked(dialog.antiAliasBox),
-                       displayModeIndex, -1};
+    SetupChoice choice{isChecked(dialog.fullscreenBox), isChecked(dialog.loopBox),
+                       isChecked(dialog.antiAliasBox), displayModeIndex, -1};
     if (!selectedItemData(dialog.modeList, &choice.modeNumber)) fatalError("Error 7678");
     if (!selectedItemData(dialog.shapeList, &choice.shapeItem)) fatalError("Error 9822");
     applySetupChoice(choice);
     finishDialog(kDialogRun);
 }
 
-void onRunClicked(GtkButton*, gpointer) { pressRun(); }
-void onExitClicked(GtkButton*, gpointer) { finishDialog(kDialogExit); }
+void onRunClicked(GtkButton*, gpointer) {
+    pressRun();
+}
+void onExitClicked(GtkButton*, gpointer) {
+    finishDialog(kDialogExit);
+}
 
 // A window manager may still offer to close the dialog: that leaves it as Exit does.
 gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer) {
@@ -163,8 +173,10 @@ void buildDialog() {
     dialog.modeList = makeModeList();
     dialog.shapeList = makeShapeList();
     GtkWidget* lists = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, kSpacing);
-    gtk_box_pack_start(GTK_BOX(lists), framed(dialog.modeList, GTK_POLICY_ALWAYS, kModeListWidth), TRUE, TRUE, 0);
-    gtk_box_pack_start(GTK_BOX(lists), framed(dialog.shapeList, GTK_POLICY_NEVER, kShapeListWidth), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(lists), framed(dialog.modeList, GTK_POLICY_ALWAYS, kModeListWidth), TRUE, TRUE,
+                       0);
+    gtk_box_pack_start(GTK_BOX(lists), framed(dialog.shapeList, GTK_POLICY_NEVER, kShapeListWidth), FALSE,
+                       FALSE, 0);
     gtk_box_pack_start(GTK_BOX(rows), lists, TRUE, TRUE, 0);
 
     GtkWidget* controls = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, kSpacing);
@@ -190,10 +202,10 @@ void buildDialog() {
     g_signal_connect(dialog.window, "key-press-event", G_CALLBACK(onKeyPress), nullptr);
     gtk_widget_grab_focus(dialog.modeList);
 }
-}  // namespace
+} // namespace
 
 int32_t runSetupDialog() {
-    if (!gtk_init_check(nullptr, nullptr)) {
+    if (!platformInitToolkit()) {
         fatalError("The setup dialog needs a display, and none could be opened");
         return kDialogExit;
     }
@@ -203,6 +215,7 @@ int32_t runSetupDialog() {
     gtk_main();
     gtk_widget_destroy(dialog.window);
     // Let the dialog vanish from the screen before the show's window appears.
-    while (gtk_events_pending()) gtk_main_iteration();
+    while (gtk_events_pending())
+        gtk_main_iteration();
     return dialog.result;
 }

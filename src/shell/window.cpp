@@ -53,9 +53,11 @@ DriverFacts readDriverFacts() {
     facts.hasChoosePixelFormat = platformGetProcAddress("glXChooseFBConfig") != nullptr;
     return facts;
 }
-}  // namespace
+} // namespace
 
-PlatformWindow* currentGlWindow() { return glWindow; }
+PlatformWindow* currentGlWindow() {
+    return glWindow;
+}
 
 bool extensionListed(const char* extensions, const char* name) {
     if (!extensions || !name || !*name) return false;
@@ -99,10 +101,11 @@ void checkDriverFacts(const DriverFacts& facts) {
     if (!extensionListed(facts.extensions, "GL_ARB_multitexture"))
         fatalError("Your display adapter does not support the required extension GL_ARB_multitexture!");
     if (!extensionListed(facts.extensions, "GL_ARB_texture_env_combine"))
-        fatalError("Your display adapter does not support the required extension  GL_ARB_texture_env_combine!");
+        fatalError(
+            "Your display adapter does not support the required extension  GL_ARB_texture_env_combine!");
     if (facts.textureUnits < kRequiredTextureUnits)
-        fatalErrorf("Your display adapter has only %i multitexturing units, and %i is needed", facts.textureUnits,
-                    kRequiredTextureUnits);
+        fatalErrorf("Your display adapter has only %i multitexturing units, and %i is needed",
+                    facts.textureUnits, kRequiredTextureUnits);
     if (!extensionListed(facts.extensions, "GL_ARB_depth_texture"))
         fatalError("Your display adapter does not support GL_ARB_depth_texture");
     if (!extensionListed(facts.extensions, "GL_ARB_shadow"))
@@ -141,8 +144,9 @@ int32_t createFinalWindow(int32_t fullscreenMode, int32_t depthBits, const char*
         registerAndCreateWindow(title, title, fullscreenMode, x, y, mode, format, &noPixelFormat);
     if (!window) {
         if (noPixelFormat)
-            fatalError(multisample ? "Did not find any suitable pixelformats with multisampling, try without FSAA"
-                                   : "Did not find any suitable pixelformats without multisampling, try with FSAA");
+            fatalError(multisample
+                           ? "Did not find any suitable pixelformats with multisampling, try without FSAA"
+                           : "Did not find any suitable pixelformats without multisampling, try with FSAA");
         return 0;
     }
     glWindow = window;
@@ -162,12 +166,18 @@ void checkFramebufferAlpha() {
 
 const char* displayChangeName(DisplayChange result) {
     switch (result) {
-    case DisplayChange::Successful: return "DISP_CHANGE_SUCCESSFUL";
-    case DisplayChange::Restart: return "DISP_CHANGE_RESTART";
-    case DisplayChange::BadFlags: return "DISP_CHANGE_BADFLAGS";
-    case DisplayChange::Failed: return "DISP_CHANGE_FAILED";
-    case DisplayChange::BadMode: return "DISP_CHANGE_BADMODE";
-    case DisplayChange::NotUpdated: return "DISP_CHANGE_NOTUPDATED";
+    case DisplayChange::Successful:
+        return "DISP_CHANGE_SUCCESSFUL";
+    case DisplayChange::Restart:
+        return "DISP_CHANGE_RESTART";
+    case DisplayChange::BadFlags:
+        return "DISP_CHANGE_BADFLAGS";
+    case DisplayChange::Failed:
+        return "DISP_CHANGE_FAILED";
+    case DisplayChange::BadMode:
+        return "DISP_CHANGE_BADMODE";
+    case DisplayChange::NotUpdated:
+        return "DISP_CHANGE_NOTUPDATED";
     }
     return "an unknown result";
 }

@@ -7,7 +7,7 @@
 
 namespace {
 class Video : public testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(platformInitVideo()) << platformVideoError(); }
     void TearDown() override { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
 };
@@ -40,8 +40,8 @@ TEST_F(Video, A24BitDepthCountsAsStoredIn32Bits) {
 
 PlatformWindow* openWindow(bool fullscreen, int32_t width, int32_t height) {
     bool noPixelFormat = false;
-    const WindowRequest request{"ostravel-test", "video test", 0, 0, width, height, fullscreen,
-                                GlFormat{24, 8, 16, 0, 0, true}};
+    const WindowRequest request{"ostravel-test", "video test", 0,          0,
+                                width,           height,       fullscreen, GlFormat{24, 8, 16, 0, 0, true}};
     PlatformWindow* window = platformCreateWindow(request, &noPixelFormat);
     EXPECT_FALSE(noPixelFormat);
     return window;
@@ -89,7 +89,8 @@ TEST_F(Video, WindowsGetTheRequestedClientSizeAndContext) {
 
 TEST_F(Video, AFormatNoVisualOffersIsReportedAsSuch) {
     bool noPixelFormat = false;
-    const WindowRequest request{"ostravel-test", "video test", 0, 0, 64, 64, false, GlFormat{24, 8, 64, 0, 0, true}};
+    const WindowRequest request{
+        "ostravel-test", "video test", 0, 0, 64, 64, false, GlFormat{24, 8, 64, 0, 0, true}};
     EXPECT_EQ(platformCreateWindow(request, &noPixelFormat), nullptr);
     EXPECT_TRUE(noPixelFormat);
 }
@@ -115,4 +116,4 @@ TEST_F(Video, EventsArriveOneAtATimeInOrder) {
     }
     ADD_FAILURE() << "no quit event";
 }
-}  // namespace
+} // namespace

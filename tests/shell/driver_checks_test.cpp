@@ -19,13 +19,14 @@ struct ListingCase {
 TEST(ExtensionListed, MatchesWholeSpaceSeparatedWordsOnly) {
     const ListingCase cases[] = {
         {"GL_ARB_multitexture GL_ARB_shadow GL_ARB_depth_texture", "GL_ARB_shadow", true},
-        {"GL_ARB_multitexture GL_ARB_shadow GL_ARB_depth_texture", "GL_ARB_multitexture", true},      // first word
-        {"GL_ARB_multitexture GL_ARB_shadow GL_ARB_depth_texture", "GL_ARB_depth_texture", true},     // last word
-        {"GL_ARB_multitexture GL_ARB_shadow_ambient GL_ARB_depth_texture", "GL_ARB_shadow", false},   // prefix only
-        {"GL_ARB_shadow_ambient GL_ARB_shadow", "GL_ARB_shadow", true},  // after a longer name
-        {"GL_ARB_multitexture GL_EXT_shadow", "GL_ARB_shadow", false},   // suffix of another name
+        {"GL_ARB_multitexture GL_ARB_shadow GL_ARB_depth_texture", "GL_ARB_multitexture", true}, // first word
+        {"GL_ARB_multitexture GL_ARB_shadow GL_ARB_depth_texture", "GL_ARB_depth_texture", true}, // last word
+        {"GL_ARB_multitexture GL_ARB_shadow_ambient GL_ARB_depth_texture", "GL_ARB_shadow",
+         false},                                                        // prefix only
+        {"GL_ARB_shadow_ambient GL_ARB_shadow", "GL_ARB_shadow", true}, // after a longer name
+        {"GL_ARB_multitexture GL_EXT_shadow", "GL_ARB_shadow", false},  // suffix of another name
         {"XGL_ARB_shadow", "GL_ARB_shadow", false},
-        {"GL_ARB_shadow ", "GL_ARB_shadow", true},  // trailing blank, as drivers often end the string
+        {"GL_ARB_shadow ", "GL_ARB_shadow", true}, // trailing blank, as drivers often end the string
         {"GL_ARB_shadow", "GL_ARB_shadow", true},
         {"", "GL_ARB_shadow", false},
         {nullptr, "GL_ARB_shadow", false},
@@ -48,11 +49,14 @@ TEST(HasExtension, ReadsTheCurrentContextsString) {
 constexpr const char* kFullList =
     "GL_ARB_multisample GL_ARB_multitexture GL_ARB_texture_env_combine GL_ARB_depth_texture GL_ARB_shadow";
 
-DriverFacts completeDriver() { return DriverFacts{kFullList, 8, true, true, true}; }
+DriverFacts completeDriver() {
+    return DriverFacts{kFullList, 8, true, true, true};
+}
 
 std::vector<std::string> shownMessages() {
     std::vector<std::string> texts;
-    for (const RecordedMessage& message : recordedMessages()) texts.push_back(message.text);
+    for (const RecordedMessage& message : recordedMessages())
+        texts.push_back(message.text);
     return texts;
 }
 
@@ -80,7 +84,8 @@ TEST(DriverChecks, EachMissingExtensionIsFatalWithItsExactText) {
         {"GL_ARB_multisample GL_ARB_multitexture GL_ARB_texture_env_combine GL_ARB_depth_texture",
          {"Your display adapter does not support GL_ARB_shadow"}},
         // A name that only begins a longer one does not count.
-        {"GL_ARB_multisample GL_ARB_multitexture GL_ARB_texture_env_combine GL_ARB_depth_texture GL_ARB_shadowy",
+        {"GL_ARB_multisample GL_ARB_multitexture GL_ARB_texture_env_combine GL_ARB_depth_texture "
+         "GL_ARB_shadowy",
          {"Your display adapter does not support GL_ARB_shadow"}},
     };
     for (const MissingCase& c : cases) {
@@ -90,7 +95,8 @@ TEST(DriverChecks, EachMissingExtensionIsFatalWithItsExactText) {
         facts.extensions = c.extensions;
         checkDriverFacts(facts);
         EXPECT_EQ(shownMessages(), c.messages) << c.extensions;
-        for (const RecordedMessage& message : recordedMessages()) EXPECT_EQ(message.icon, MessageIcon::Error);
+        for (const RecordedMessage& message : recordedMessages())
+            EXPECT_EQ(message.icon, MessageIcon::Error);
     }
 }
 
@@ -104,7 +110,8 @@ TEST(DriverChecks, FailuresAreReportedInTheirOrder) {
         "Your display adapter has only 3 multitexturing units, and 4 is needed",
         "Your display adapter does not support GL_ARB_depth_texture",
         "Your display adapter does not support GL_ARB_shadow",
-        "wglGetProcAddress error on basic opengl 1.2 functions - what the fuck is wrong with your drivers? I need 3d "
+        "wglGetProcAddress error on basic opengl 1.2 functions - what the fuck is wrong with your drivers? I "
+        "need 3d "
         "textures!",
         "wglGetProcAddress error on multitexture!",
         "Your display adapter does not support GL_ARB_multisample, FSAA is disabled",
@@ -121,7 +128,8 @@ TEST(DriverChecks, MissingMultisamplingOnlyTurnsAntiAliasOffWithOneWarning) {
     facts.extensions = "GL_ARB_multitexture GL_ARB_texture_env_combine GL_ARB_depth_texture GL_ARB_shadow";
     checkDriverFacts(facts);
     ASSERT_EQ(recordedMessages().size(), 1u);
-    EXPECT_EQ(recordedMessages()[0].text, "Your display adapter does not support GL_ARB_multisample, FSAA is disabled");
+    EXPECT_EQ(recordedMessages()[0].text,
+              "Your display adapter does not support GL_ARB_multisample, FSAA is disabled");
     EXPECT_EQ(recordedMessages()[0].icon, MessageIcon::Warning);
     EXPECT_EQ(antiAlias, 0);
 }
@@ -153,4 +161,4 @@ TEST(DriverChecksDeathTest, AMissingExtensionEndsTheProgramWithStatusOne) {
     facts.extensions = "GL_ARB_multitexture GL_ARB_texture_env_combine GL_ARB_depth_texture";
     EXPECT_EXIT(checkDriverFacts(facts), testing::ExitedWithCode(1), "");
 }
-}  // namespace
+} // namespace

@@ -34,19 +34,22 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWindowSeconds = 30;
 constexpr int kExitSeconds = 20;
 constexpr int kKeyAttempts = 5;
-constexpr int kKeyEffectSeconds = 6;  // covers the show's two-second pause before its first event
+constexpr int kKeyEffectSeconds = 6; // covers the show's two-second pause before its first event
 
 std::string runCommand(const std::string& command) {
     std::string output;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
         pclose(pipe);
     }
     return output;
 }
 
-int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+int ignoreXErrors(Display*, XErrorEvent*) {
+    return 0;
+}
 
 // An X connection of the test's own, for what xdotool cannot tell.
 struct XConnection {
@@ -67,7 +70,7 @@ bool waitUntil(int seconds, const std::function<bool()>& condition) {
 }
 
 class EndToEnd : public testing::Test {
-protected:
+  protected:
     void TearDown() override {
         if (pid > 0) {
             kill(pid, SIGKILL);
@@ -84,19 +87,21 @@ protected:
         for (char** variable = environ; *variable; ++variable) {
             const std::string entry = *variable;
             bool removed = false;
-            for (const std::string& name : unset) removed = removed || entry.rfind(name + "=", 0) == 0;
+            for (const std::string& name : unset)
+                removed = removed || entry.rfind(name + "=", 0) == 0;
             if (!removed) environment.push_back(entry);
         }
         environment.insert(environment.end(), extra.begin(), extra.end());
         std::vector<char*> envp;
-        for (std::string& entry : environment) envp.push_back(entry.data());
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
         envp.push_back(nullptr);
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
         char* argv[] = {const_cast<char*>(OSTRAVEL_EXECUTABLE), nullptr};
         ASSERT_EQ(posix_spawn(&pid, OSTRAVEL_EXECUTABLE, &actions, nullptr, argv, envp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
@@ -128,11 +133,17 @@ protected:
     }
 
     // A visible window of the program matching an xdotool search; 0 when none shows in time.
+    // Polled rather than waited for with --sync: a search dies on an X error when a window of
+    // the program goes away while it looks, as the first window does.
     Window findWindow(const std::string& criteria) {
-        const std::string command = "timeout " + std::to_string(kWindowSeconds) +
-                                    " xdotool search --sync --all --onlyvisible --pid " + std::to_string(pid) + " " +
-                                    criteria + " 2>/dev/null";
-        return std::strtoul(runCommand(command).c_str(), nullptr, 10);
+        const std::string command = "timeout 5 xdotool search --all --onlyvisible --pid " +
+                                    std::to_string(pid) + " " + criteria + " 2>/dev/null";
+        Window window = 0;
+        waitUntil(kWindowSeconds, [&] {
+            window = std::strtoul(runCommand(command).c_str(), nullptr, 10);
+            return window != 0;
+        });
+        return window;
     }
 
     bool viewable(Window window) {
@@ -164,6 +175,19 @@ protected:
         XFlush(x.display);
     }
 
+    // Position among the root window's children, bottom first; -1 when not a top-level window.
+    int stackingPosition(Window window) {
+        Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+        int position = -1;
+        if (XQueryTree(x.display, DefaultRootWindow(x.display), &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count; ++i)
+                if (children[i] == window) position = static_cast<int>(i);
+            XFree(children);
+        }
+        return position;
+    }
+
     std::string windowName(Window window) {
         char* name = nullptr;
         std::string text;
@@ -179,7 +203,8 @@ protected:
         const Window dialog = findWindow("--name '^Vaskorine$'");
         EXPECT_NE(dialog, 0u) << "no setup dialog";
         if (!dialog) return 0;
-        EXPECT_TRUE(pressKeyUntil(dialog, "Return", [&] { return !viewable(dialog); })) << "Enter did not run";
+        EXPECT_TRUE(pressKeyUntil(dialog, "Return", [&] { return !viewable(dialog); }))
+            << "Enter did not run";
         return findWindow("--class '^QRN-05: ostravel$'");
     }
 
@@ -269,6 +294,10 @@ TEST_F(EndToEnd, AMissingRequiredExtensionStopsWithItsMessageAndStatusOne) {
     ASSERT_NE(box, 0u) << "no message box";
     EXPECT_EQ(windowName(box), kWindowTitle);
     EXPECT_FALSE(exited()) << "the program did not wait for the box";
+    // The checks run on the first window, full screen; the box shows above it.
+    const Window first = findWindow("--class '^TRESK$'");
+    ASSERT_NE(first, 0u) << "no first window";
+    EXPECT_GT(stackingPosition(box), stackingPosition(first));
     ASSERT_TRUE(pressKeyUntil(box, "Return", [this] { return exited(); })) << "the box did not close";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -280,4 +309,4 @@ TEST_F(EndToEnd, WithoutADisplayTheReasonGoesToStandardErrorAndNothingWaits) {
     EXPECT_EQ(exitStatus(kExitSeconds), 1);
     EXPECT_EQ(standardError(), "error: The setup dialog needs a display, and none could be opened\n");
 }
-}  // namespace
+} // namespace

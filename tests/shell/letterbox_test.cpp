@@ -15,7 +15,7 @@ struct LetterboxCase {
 TEST(Letterbox, BandForShapesAndModes) {
     const LetterboxCase cases[] = {
         {1024, 768, 0.75f, {0, 96, 1024, 576}},
-        {1280, 800, 0.9f, {0, 40, 1280, 720}},  // float products: 800 * 0.9f is 720, not 719
+        {1280, 800, 0.9f, {0, 40, 1280, 720}}, // float products: 800 * 0.9f is 720, not 719
         {1280, 720, 1.0f, {0, 0, 1280, 720}},
         {1280, 1024, 0.75f, {0, 128, 1280, 768}},
         {640, 480, 0.75f, {0, 60, 640, 360}},
@@ -41,4 +41,4 @@ TEST(Letterbox, BarsAreEqualWithinAPixel) {
         }
     }
 }
-}  // namespace
+} // namespace

@@ -26,7 +26,8 @@ struct Listing {
 
 Listing list(const std::vector<DisplayMode>& modes) {
     static ModeLine lines[kMaxDisplayModes];
-    const int32_t count = listDisplayModes(modes.data(), static_cast<int32_t>(modes.size()), lines, kMaxDisplayModes);
+    const int32_t count =
+        listDisplayModes(modes.data(), static_cast<int32_t>(modes.size()), lines, kMaxDisplayModes);
     Listing listing;
     for (int32_t i = 0; i < count; ++i) {
         listing.texts.push_back(lines[i].text);
@@ -42,20 +43,17 @@ TEST(ModeFilter, SizeAndDepthLimits) {
         bool listedWithoutSizeLimits;
     };
     const Case cases[] = {
-        {mode(640, 480, 32), true, true},      // smallest size, inclusive
-        {mode(1280, 1024, 32), true, true},    // largest size, inclusive
-        {mode(1024, 768, 32), true, true},
-        {mode(639, 480, 32), false, true},
-        {mode(640, 479, 32), false, true},
-        {mode(1281, 1024, 32), false, true},
-        {mode(1280, 1025, 32), false, true},
-        {mode(1920, 1080, 32), false, true},
-        {mode(1024, 768, 24), false, false},   // packed 24-bit pixels
-        {mode(1024, 768, 16), false, false},
-        {mode(1920, 1080, 16), false, false},
+        {mode(640, 480, 32), true, true},   // smallest size, inclusive
+        {mode(1280, 1024, 32), true, true}, // largest size, inclusive
+        {mode(1024, 768, 32), true, true},   {mode(639, 480, 32), false, true},
+        {mode(640, 479, 32), false, true},   {mode(1281, 1024, 32), false, true},
+        {mode(1280, 1025, 32), false, true}, {mode(1920, 1080, 32), false, true},
+        {mode(1024, 768, 24), false, false}, // packed 24-bit pixels
+        {mode(1024, 768, 16), false, false}, {mode(1920, 1080, 16), false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(modeIsListed(c.mode, false), c.listed) << c.mode.width << " x " << c.mode.height << " x " << c.mode.bitsPerPixel;
+        EXPECT_EQ(modeIsListed(c.mode, false), c.listed)
+            << c.mode.width << " x " << c.mode.height << " x " << c.mode.bitsPerPixel;
         EXPECT_EQ(modeIsListed(c.mode, true), c.listedWithoutSizeLimits)
             << c.mode.width << " x " << c.mode.height << " x " << c.mode.bitsPerPixel;
     }
@@ -73,13 +71,13 @@ TEST(ModeLines, ListedLinesKeepTheirModeNumbers) {
     unsetenv("FUCK_TRESK");
     const Listing listing = list({mode(800, 600, 16), mode(1920, 1080, 32), mode(800, 600, 32, 60),
                                   mode(1024, 768, 32, 85), mode(1024, 768, 16)});
-    EXPECT_EQ(listing.texts,
-              (std::vector<std::string>{"screen: 800 x 600, 32 bpp 60 Hz", "screen: 1024 x 768, 32 bpp 85 Hz"}));
+    EXPECT_EQ(listing.texts, (std::vector<std::string>{"screen: 800 x 600, 32 bpp 60 Hz",
+                                                       "screen: 1024 x 768, 32 bpp 85 Hz"}));
     EXPECT_EQ(listing.modeNumbers, (std::vector<int32_t>{2, 3}));
 }
 
 TEST(ModeLines, FuckTreskDropsOnlyTheSizeLimits) {
-    ContinuableErrors continuable;  // sets FUCK_TRESK
+    ContinuableErrors continuable; // sets FUCK_TRESK
     const Listing listing = list({mode(1920, 1080, 32), mode(1920, 1080, 16), mode(320, 200, 32)});
     EXPECT_EQ(listing.modeNumbers, (std::vector<int32_t>{0, 2}));
     EXPECT_TRUE(recordedMessages().empty());
@@ -156,7 +154,7 @@ TEST(RunChoice, AShapeOutsideTheListIsError9218) {
     applySetupChoice({true, false, false, 0, 3});
     ASSERT_EQ(recordedMessages().size(), 1u);
     EXPECT_EQ(recordedMessages()[0].text, "Error 9218");
-    EXPECT_EQ(aspectRatio, 1.7777778f);  // left as it was
+    EXPECT_EQ(aspectRatio, 1.7777778f); // left as it was
     EXPECT_EQ(viewportFraction, 1.0f);
 }
-}  // namespace
+} // namespace

@@ -19,7 +19,9 @@
 #include "shell/window.h"
 
 namespace {
-SDL_Window* sdlWindow(PlatformWindow* window) { return reinterpret_cast<SDL_Window*>(window); }
+SDL_Window* sdlWindow(PlatformWindow* window) {
+    return reinterpret_cast<SDL_Window*>(window);
+}
 
 // What the X server says about the window, not what SDL remembers.
 struct XWindowFacts {
@@ -44,8 +46,8 @@ XWindowFacts xWindowFacts(PlatformWindow* window) {
     facts.width = attributes.width;
     facts.height = attributes.height;
     Window child;
-    XTranslateCoordinates(info.info.x11.display, info.info.x11.window, DefaultRootWindow(info.info.x11.display), 0, 0,
-                          &facts.x, &facts.y, &child);
+    XTranslateCoordinates(info.info.x11.display, info.info.x11.window,
+                          DefaultRootWindow(info.info.x11.display), 0, 0, &facts.x, &facts.y, &child);
     return facts;
 }
 
@@ -71,10 +73,12 @@ void pushKey(SDL_Keycode key) {
 }
 
 // Looks without taking: events pushed while SDL polls wait behind its poll sentinel.
-bool quitEventWaiting() { return SDL_HasEvent(SDL_QUIT); }
+bool quitEventWaiting() {
+    return SDL_HasEvent(SDL_QUIT);
+}
 
 class ShowWindow : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(platformInitVideo()) << platformVideoError();
         ASSERT_TRUE(platformDisplayMode(0, &mode));
@@ -212,7 +216,7 @@ TEST_F(ShowWindow, KillReleasesContextAndWindow) {
     EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
     EXPECT_EQ(SDL_GetWindowFromID(finalId), nullptr);
     EXPECT_TRUE(recordedMessages().empty());
-    killGlWindow();  // a second teardown finds nothing left to release
+    killGlWindow(); // a second teardown finds nothing left to release
     EXPECT_TRUE(recordedMessages().empty());
 }
 
@@ -273,4 +277,4 @@ TEST_F(ShowWindow, FramesAreClearedAndPresentedUntilEsc) {
     EXPECT_EQ(pixel[1], 0);
     EXPECT_EQ(pixel[2], 0);
 }
-}  // namespace
+} // namespace
