@@ -24,6 +24,7 @@
 
 #include "platform/video.h"
 #include "shell/app.h"
+#include "shell/setup_choices.h"
 
 extern char** environ;
 
@@ -231,9 +232,12 @@ TEST_F(EndToEnd, EnterStartsTheShowWithAlphaInItsFramebufferAndEscEndsItWithStat
     ASSERT_NE(show, 0u) << "no show window";
     EXPECT_EQ(windowName(show), kWindowTitle);
 
-    // Full screen by default, in mode 0: the first line of the list.
-    DisplayMode mode;
-    ASSERT_TRUE(platformDisplayMode(0, &mode));
+    // Full screen by default, in the mode of the list's first line.
+    static DisplayMode modes[kMaxDisplayModes];
+    static ModeLine lines[kMaxDisplayModes];
+    const int32_t modeCount = readDisplayModes(modes, kMaxDisplayModes);
+    ASSERT_GT(listDisplayModes(modes, modeCount, lines, kMaxDisplayModes), 0);
+    const DisplayMode& mode = modes[lines[0].modeNumber];
     XWindowAttributes attributes;
     ASSERT_TRUE(XGetWindowAttributes(x.display, show, &attributes));
     EXPECT_EQ(attributes.width, mode.width);
