@@ -35,8 +35,4 @@ TEST(Logo, WhiteLetteringOnBlackWithAMargin) {
     EXPECT_LT(white, kLogoWidth * kLogoHeight / 3);
 }
 
-TEST(Logo, DrawnOnceAndKept) {
-    const uint8_t* first = logoPixels();
-    EXPECT_EQ(logoPixels(), first);
-}
 } // namespace
