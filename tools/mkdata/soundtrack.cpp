@@ -292,18 +292,18 @@ StereoBuffer renderSoundtrack() {
         filterLowPass(pads, padCutoffCurve(frames), 0.25f);
         filterHighPass(pads, 180.0f);
         applyGainCurve(pads, sidechainCurve(frames, 0.55f));
-        sendOut(pads, 1.7f, 0.0f, 0.5f);
+        sendOut(pads, 2.4f, 0.0f, 0.5f);
     }
     {
         StereoBuffer arp = makeStereoBuffer(n);
         scoreArp(arp, frames);
         applyGainCurve(arp, sidechainCurve(frames, 0.3f));
-        sendOut(arp, 1.5f, 0.8f, 0.4f);
+        sendOut(arp, 2.0f, 0.8f, 0.4f);
     }
     {
         StereoBuffer lead = makeStereoBuffer(n);
         scoreLead(lead);
-        sendOut(lead, 1.3f, 0.5f, 0.6f);
+        sendOut(lead, 1.9f, 0.5f, 0.6f);
     }
     {
         StereoBuffer bells = makeStereoBuffer(n);

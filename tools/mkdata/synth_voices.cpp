@@ -111,7 +111,7 @@ void renderKick(StereoBuffer& out, int64_t start, float velocity) {
         phase += f * kInvRate;
         float attack = std::min(1.0f, float(i) / 22.0f);
         float tail = i > length - 2000 ? float(length - i) / 2000.0f : 1.0f;
-        float v = softClip(2.2f * body * amp * attack) * tail * 0.9f + noiseSample(rng) * click * 0.15f;
+        float v = softClip(2.2f * body * amp * attack) * tail * 0.75f + noiseSample(rng) * click * 0.15f;
         v *= velocity;
         put(out, start + i, v, v);
         pitch1 *= d1;
@@ -168,7 +168,7 @@ void renderHat(StereoBuffer& out, int64_t start, float velocity, bool open, floa
         float h = runSvf(filter, n, first).high;
         h = runSvf(second, h, next).high;
         float fade = i > length - 400 ? float(length - i) / 400.0f : 1.0f;
-        float v = h * env * velocity * fade * 6.0f;
+        float v = h * env * velocity * fade * 9.0f;
         put(out, start + i, v * gl, v * gr);
         env *= decay;
     }
