@@ -17,6 +17,7 @@ TEST(GeneratorDeterminism, RegeneratingThePackReproducesTheBuiltFileByteForByte)
     ASSERT_FALSE(again.empty()) << error;
     ASSERT_EQ(again.size(), built.size());
     size_t firstDifference = 0;
-    while (firstDifference < built.size() && built[firstDifference] == again[firstDifference]) ++firstDifference;
+    while (firstDifference < built.size() && built[firstDifference] == again[firstDifference])
+        ++firstDifference;
     EXPECT_EQ(firstDifference, built.size()) << "first differing byte";
 }

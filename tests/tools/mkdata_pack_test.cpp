@@ -62,10 +62,12 @@ Decoded decodeFromPack(const char* name) {
     return d;
 }
 
-uint8_t red(const Decoded& d, int x, int y) { return d.rgb[(size_t(y) * d.width + x) * 3]; }
+uint8_t red(const Decoded& d, int x, int y) {
+    return d.rgb[(size_t(y) * d.width + x) * 3];
+}
 
 class PackTest : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { pack = new std::vector<uint8_t>(readPack()); }
     static void TearDownTestSuite() { delete pack; }
     static std::vector<uint8_t>* pack;
@@ -96,7 +98,8 @@ TEST_F(PackTest, EveryPictureEntryIsOneJpegEndingInsideItsEntryThenZeros) {
                 break;
             }
         ASSERT_GT(end, 0);
-        for (int i = end; i < entry.size; ++i) ASSERT_EQ(bytes[i], 0) << "at byte " << i;
+        for (int i = end; i < entry.size; ++i)
+            ASSERT_EQ(bytes[i], 0) << "at byte " << i;
     }
 }
 
@@ -129,7 +132,7 @@ TEST(PictureDesign, PairsShareTheirSizeAndAtlasesDivideEvenly) {
             }
         EXPECT_TRUE(found);
     }
-    EXPECT_EQ(pairs, 5);  // atmos, puff, spark atlas, trees, font
+    EXPECT_EQ(pairs, 5); // atmos, puff, spark atlas, trees, font
 }
 
 TEST(PictureDesign, TheShowsAtlasesHaveTheGridsItCutsThemInto) {
@@ -179,8 +182,8 @@ TEST(FontSheet, AlphaMatchesTheGlyphs) {
             if (colour.rgb[i] < 128) ++opaqueOnBlack;
         }
     }
-    EXPECT_GT(opaque, 10000);           // plenty of ink
-    EXPECT_LT(opaqueOnBlack, opaque / 100);  // where it is opaque, the glyph is white
+    EXPECT_GT(opaque, 10000);               // plenty of ink
+    EXPECT_LT(opaqueOnBlack, opaque / 100); // where it is opaque, the glyph is white
 }
 
 // After the loader's 128 threshold every crown must be one clean solid shape well inside its cell.
@@ -204,7 +207,7 @@ TEST(TreeAtlas, EachCrownSurvivesTheThresholdAsAShapeAwayFromTheCellEdges) {
         EXPECT_GT(area, 0.25);
         EXPECT_LT(area, 0.85);
         EXPECT_EQ(edgeSolid, 0);
-        EXPECT_LT(grey, cell * alpha.width / 12);  // a narrow soft rim, not a haze
+        EXPECT_LT(grey, cell * alpha.width / 12); // a narrow soft rim, not a haze
     }
 }
 
@@ -214,8 +217,11 @@ TEST(Sprites, GlowsAndPuffsFadeToNothingAtTheirBorders) {
         const char* name;
         int columns, rows;
     };
-    const Case cases[] = {{"data/flare.jpg", 1, 1}, {"data/atmopart_a.jpg", 1, 1}, {"data/atmos_a.jpg", 1, 1},
-                          {"data/atmopart3_a.jpg", 2, 4}, {"data/tree_a.jpg", 1, 4}};
+    const Case cases[] = {{"data/flare.jpg", 1, 1},
+                          {"data/atmopart_a.jpg", 1, 1},
+                          {"data/atmos_a.jpg", 1, 1},
+                          {"data/atmopart3_a.jpg", 2, 4},
+                          {"data/tree_a.jpg", 1, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Decoded d = decodeFromPack(c.name);
@@ -225,8 +231,10 @@ TEST(Sprites, GlowsAndPuffsFadeToNothingAtTheirBorders) {
             for (int x = 0; x < d.width; ++x) {
                 int lx = x % cw, ly = y % ch;
                 int v = red(d, x, y);
-                if (lx == 0 || ly == 0 || lx == cw - 1 || ly == ch - 1) brightestBorder = std::max(brightestBorder, v);
-                if (std::abs(lx - cw / 2) < cw / 8 && std::abs(ly - ch / 2) < ch / 8) brightestCentre = std::max(brightestCentre, v);
+                if (lx == 0 || ly == 0 || lx == cw - 1 || ly == ch - 1)
+                    brightestBorder = std::max(brightestBorder, v);
+                if (std::abs(lx - cw / 2) < cw / 8 && std::abs(ly - ch / 2) < ch / 8)
+                    brightestCentre = std::max(brightestCentre, v);
             }
         EXPECT_LE(brightestBorder, 12);
         EXPECT_GE(brightestCentre, 150);
@@ -243,18 +251,21 @@ TEST(Overlay, TheMultipliedPictureIsNearWhiteInTheMiddleAndGentlyDarkerAtTheCorn
     EXPECT_GT(corner, 110);
     // Most of the picture stays bright.
     int bright = 0;
-    for (size_t i = 0; i < d.rgb.size(); i += 3) bright += d.rgb[i] >= 225;
+    for (size_t i = 0; i < d.rgb.size(); i += 3)
+        bright += d.rgb[i] >= 225;
     EXPECT_GT(bright, int(d.rgb.size() / 3 / 2));
 }
 
 TEST(Ramps, ThePlanetRampRunsFromDeepSeaAtTheBottomToSnowAtTheTop) {
     Decoded d = decodeFromPack("data/gradient.jpg");
     ASSERT_GT(d.height, 0);
-    auto at = [&](double v, int channel) { return int(d.rgb[(size_t(v * (d.height - 1)) * d.width + d.width / 2) * 3 + channel]); };
-    EXPECT_GT(at(0.02, 0), 220);                 // snow: bright
-    EXPECT_GT(at(0.98, 2), 2 * at(0.98, 0));     // deep sea: blue
-    EXPECT_LT(at(0.98, 2), 110);                 // and dark
-    EXPECT_GT(at(0.40, 1), at(0.40, 2) + 40);    // low land (height 0.6): green
+    auto at = [&](double v, int channel) {
+        return int(d.rgb[(size_t(v * (d.height - 1)) * d.width + d.width / 2) * 3 + channel]);
+    };
+    EXPECT_GT(at(0.02, 0), 220);              // snow: bright
+    EXPECT_GT(at(0.98, 2), 2 * at(0.98, 0));  // deep sea: blue
+    EXPECT_LT(at(0.98, 2), 110);              // and dark
+    EXPECT_GT(at(0.40, 1), at(0.40, 2) + 40); // low land (height 0.6): green
 }
 
 TEST(ContactSheet, WritesAPngOfThePack) {
@@ -269,4 +280,4 @@ TEST(ContactSheet, WritesAPngOfThePack) {
     std::remove(path.c_str());
 }
 
-}  // namespace
+} // namespace

@@ -22,7 +22,8 @@ namespace {
 
 std::vector<mkdata::PackContent> oneBytePerEntry() {
     std::vector<mkdata::PackContent> contents;
-    for (int i = 0; i < kPackEntryCount; ++i) contents.push_back({packDirectory[i].name, {uint8_t(i + 1)}});
+    for (int i = 0; i < kPackEntryCount; ++i)
+        contents.push_back({packDirectory[i].name, {uint8_t(i + 1)}});
     return contents;
 }
 
@@ -49,7 +50,7 @@ TEST(PackLayout, RefusesOversizedUnknownDuplicateAndMissingEntries) {
     std::vector<Case> cases;
     {
         auto c = oneBytePerEntry();
-        c[15].bytes.assign(size_t(packDirectory[15].size) + 1, 1);  // flare one byte too long
+        c[15].bytes.assign(size_t(packDirectory[15].size) + 1, 1); // flare one byte too long
         cases.push_back({"oversized", c, "data/flare.jpg"});
     }
     {
@@ -95,7 +96,8 @@ TEST(Mp3Tag, TagHasExactlyTheRequestedSizeWithASyncsafeSizeField) {
         std::vector<uint8_t> tag = mkdata::makeId3Tag(total, "morlanthe", "tessmire");
         ASSERT_EQ(tag.size(), total);
         EXPECT_EQ(std::memcmp(tag.data(), "ID3\x03\x00\x00", 6), 0);
-        for (int i = 6; i < 10; ++i) EXPECT_LT(tag[size_t(i)], 0x80);
+        for (int i = 6; i < 10; ++i)
+            EXPECT_LT(tag[size_t(i)], 0x80);
         EXPECT_EQ(id3BodySize(tag) + 10, total);
         std::string text(tag.begin(), tag.end());
         bool roomForText = total >= 10 + 21 + 20;
@@ -119,7 +121,8 @@ TEST(Mp3Tag, EntryIsTagThenFramesAndRefusesFramesWithoutRoomForATag) {
 mkdata::Image noisyImage(int width, int height) {
     mkdata::Image image = mkdata::makeImage(width, height);
     mkdata::Prng rng = mkdata::makePrng(7);
-    for (float& v : image.pixels) v = float(mkdata::nextUnit(rng));
+    for (float& v : image.pixels)
+        v = float(mkdata::nextUnit(rng));
     return image;
 }
 
@@ -131,7 +134,7 @@ TEST(JpegBudget, LowersQualityUntilThePictureFitsAndStillDecodes) {
     std::vector<uint8_t> fitted = mkdata::encodeJpegWithin(image, budget, style);
     ASSERT_FALSE(fitted.empty());
     EXPECT_LE(fitted.size(), budget);
-    EXPECT_GT(fitted.size(), budget / 2);  // the best quality that fits, not the lowest
+    EXPECT_GT(fitted.size(), budget / 2); // the best quality that fits, not the lowest
     int w = 0, h = 0;
     std::vector<uint8_t> rgb;
     ASSERT_TRUE(mkdata::decodeJpegBytes(fitted.data(), fitted.size(), w, h, rgb));
@@ -143,7 +146,8 @@ TEST(JpegBudget, LowersQualityUntilThePictureFitsAndStillDecodes) {
 TEST(JpegBudget, SharedTablesMakeSmallerFilesForTinyRamps) {
     mkdata::Image ramp = mkdata::makeImage(8, 256);
     for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 8; ++x) mkdata::setPixel(ramp, x, y, {y / 255.0f, 0.5f, 1.0f - y / 255.0f});
+        for (int x = 0; x < 8; ++x)
+            mkdata::setPixel(ramp, x, y, {y / 255.0f, 0.5f, 1.0f - y / 255.0f});
     mkdata::JpegStyle separate{false, false, 90}, shared{false, true, 90};
     size_t a = mkdata::encodeJpeg(ramp, 90, separate).size(), b = mkdata::encodeJpeg(ramp, 90, shared).size();
     EXPECT_LT(b + 60, a);
@@ -154,7 +158,8 @@ TEST(Loudness, MatchesTheReferenceSineAndIgnoresSilenceThroughTheGates) {
     const size_t n = 44100 * 20;
     std::vector<float> tone(n * 2, 0.0f);
     const float amplitude = float(std::pow(10.0, -23.0 / 20.0));
-    for (size_t i = 0; i < n; ++i) tone[i] = amplitude * float(std::sin(2.0 * M_PI * 1000.0 * double(i) / 44100.0));
+    for (size_t i = 0; i < n; ++i)
+        tone[i] = amplitude * float(std::sin(2.0 * M_PI * 1000.0 * double(i) / 44100.0));
     EXPECT_NEAR(mkdata::integratedLoudness(tone.data(), tone.data(), n, 44100), -23.0, 0.1);
     // The same tone followed by as much silence: the absolute gate drops the silence.
     EXPECT_NEAR(mkdata::integratedLoudness(tone.data(), tone.data(), n * 2, 44100), -23.0, 0.1);
@@ -166,7 +171,7 @@ TEST(Limiter, KeepsEveryPeakUnderTheCeilingAndLeavesQuietPassagesAlone) {
     mkdata::StereoBuffer b = mkdata::makeStereoBuffer(44100);
     for (size_t i = 0; i < b.left.size(); ++i) {
         float s = 0.3f * float(std::sin(double(i) * 0.05));
-        if (i > 20000 && i < 20100) s *= 5.0f;  // a burst far over the ceiling
+        if (i > 20000 && i < 20100) s *= 5.0f; // a burst far over the ceiling
         b.left[i] = s;
         b.right[i] = -s;
     }
@@ -176,7 +181,8 @@ TEST(Limiter, KeepsEveryPeakUnderTheCeilingAndLeavesQuietPassagesAlone) {
         ASSERT_LE(std::fabs(b.left[i]), 0.8f + 1e-6f) << i;
         ASSERT_LE(std::fabs(b.right[i]), 0.8f + 1e-6f) << i;
     }
-    for (size_t i = 0; i < 19000; ++i) ASSERT_EQ(b.left[i], original.left[i]) << i;
+    for (size_t i = 0; i < 19000; ++i)
+        ASSERT_EQ(b.left[i], original.left[i]) << i;
     // Gain comes back after the release.
     EXPECT_NEAR(b.left[43000], original.left[43000], 1e-3f);
 }
@@ -202,11 +208,11 @@ TEST(DeterministicMaths, AgreesWithTheLibraryToNearlyDoublePrecision) {
 
 TEST(BeatGrid, BeatsAndPatternsFallOnTheNearestSampleOf142Bpm) {
     EXPECT_EQ(mkdata::beatFrame(0.0), 0);
-    EXPECT_EQ(mkdata::beatFrame(1.0), 18634);  // 44100 * 60 / 142 = 18633.8
+    EXPECT_EQ(mkdata::beatFrame(1.0), 18634); // 44100 * 60 / 142 = 18633.8
     EXPECT_EQ(mkdata::beatFrame(16.0 * 27.0), std::llround(27.0 * 16.0 * 44100.0 * 60.0 / 142.0));
     double patterns = double(mkdata::kSoundtrackFrames) / mkdata::kFramesPerPattern;
     EXPECT_GT(patterns, 27.0);
     EXPECT_LT(patterns, 27.2);
 }
 
-}  // namespace
+} // namespace

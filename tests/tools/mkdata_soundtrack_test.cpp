@@ -52,7 +52,7 @@ off_t seekMemory(void* handle, off_t offset, int whence) {
 struct Decoded {
     long rate = 0;
     int channels = 0;
-    std::vector<int16_t> samples;  // interleaved stereo
+    std::vector<int16_t> samples; // interleaved stereo
 };
 
 // Decodes as the show does: gapless, so sample 0 is the first sample the generator rendered.
@@ -84,7 +84,7 @@ Decoded decode(const std::vector<uint8_t>& mp3) {
 }
 
 class SoundtrackTest : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         mp3 = new std::vector<uint8_t>(readMp3Entry());
         audio = new Decoded(decode(*mp3));
@@ -142,22 +142,25 @@ TEST_F(SoundtrackTest, NeverClipsAndIsNearMinusFourteenLufs) {
     int peak = 0;
     std::vector<float> left(frames()), right(frames());
     for (size_t i = 0; i < frames(); ++i) {
-        peak = std::max({peak, std::abs(int(audio->samples[2 * i])), std::abs(int(audio->samples[2 * i + 1]))});
+        peak =
+            std::max({peak, std::abs(int(audio->samples[2 * i])), std::abs(int(audio->samples[2 * i + 1]))});
         left[i] = audio->samples[2 * i] / 32768.0f;
         right[i] = audio->samples[2 * i + 1] / 32768.0f;
     }
     EXPECT_LT(peak, 32767);
-    EXPECT_GT(peak, 16384);  // and is not timid either
+    EXPECT_GT(peak, 16384); // and is not timid either
     double lufs = mkdata::integratedLoudness(left.data(), right.data(), frames(), 44100);
     EXPECT_NEAR(lufs, -14.0, 1.0);
 }
 
 // Level of a stretch in dB of RMS, for the section plan.
 double levelDb(const std::vector<int16_t>& s, double fromPattern, double toPattern) {
-    size_t a = size_t(fromPattern * kPatternSeconds * 44100.0) * 2, b = size_t(toPattern * kPatternSeconds * 44100.0) * 2;
+    size_t a = size_t(fromPattern * kPatternSeconds * 44100.0) * 2,
+           b = size_t(toPattern * kPatternSeconds * 44100.0) * 2;
     b = std::min(b, s.size());
     double sum = 0.0;
-    for (size_t i = a; i < b; ++i) sum += double(s[i]) * s[i];
+    for (size_t i = a; i < b; ++i)
+        sum += double(s[i]) * s[i];
     return 10.0 * std::log10(sum / double(b - a) / (32768.0 * 32768.0) + 1e-12);
 }
 
@@ -193,7 +196,8 @@ std::vector<double> kickBand(std::vector<double> x) {
 std::vector<double> kickOnsets(const std::vector<int16_t>& s) {
     const size_t n = s.size() / 2;
     std::vector<double> mono(n);
-    for (size_t i = 0; i < n; ++i) mono[i] = (s[2 * i] + s[2 * i + 1]) / 65536.0;
+    for (size_t i = 0; i < n; ++i)
+        mono[i] = (s[2 * i] + s[2 * i + 1]) / 65536.0;
     const std::vector<double> low = kickBand(mono);
 
     // The first 25 ms of the kick, through the same filter.
@@ -204,22 +208,27 @@ std::vector<double> kickOnsets(const std::vector<int16_t>& s) {
     shape = kickBand(shape);
     shape = std::vector<double>(shape.begin() + templateLength, shape.begin() + 2 * templateLength);
     double shapeNorm = 0.0;
-    for (double v : shape) shapeNorm += v * v;
+    for (double v : shape)
+        shapeNorm += v * v;
     shapeNorm = std::sqrt(shapeNorm);
 
-    const size_t step = 44;  // 1 ms envelope steps
+    const size_t step = 44; // 1 ms envelope steps
     std::vector<double> env(n / step);
     for (size_t j = 0; j < env.size(); ++j) {
         double m = 0.0;
-        for (size_t i = j * step; i < (j + 1) * step; ++i) m = std::max(m, std::fabs(low[i]));
+        for (size_t i = j * step; i < (j + 1) * step; ++i)
+            m = std::max(m, std::fabs(low[i]));
         env[j] = m;
     }
     std::vector<double> onsets;
     for (size_t j = 30; j + 60 < env.size(); ++j) {
         double before = 0.0, after = 0.0;
-        for (size_t q = j - 12; q < j - 3; ++q) before = std::max(before, env[q]);
-        for (size_t q = j; q < j + 15; ++q) after = std::max(after, env[q]);
-        if (!(after > 0.1 && after > 2.5 * before && env[j] > 0.25 * after && env[j - 1] <= 0.25 * after)) continue;
+        for (size_t q = j - 12; q < j - 3; ++q)
+            before = std::max(before, env[q]);
+        for (size_t q = j; q < j + 15; ++q)
+            after = std::max(after, env[q]);
+        if (!(after > 0.1 && after > 2.5 * before && env[j] > 0.25 * after && env[j - 1] <= 0.25 * after))
+            continue;
         // Best match of the kick's shape from 25 ms before to 30 ms after the rise.
         double best = -1.0;
         size_t bestAt = 0;
@@ -235,9 +244,9 @@ std::vector<double> kickOnsets(const std::vector<int16_t>& s) {
                 bestAt = at;
             }
         }
-        if (best < 0.8) continue;  // a rise, but not the kick's: look on
+        if (best < 0.8) continue; // a rise, but not the kick's: look on
         onsets.push_back(double(bestAt) / 44100.0);
-        j = bestAt / step + 150;  // one onset per hit
+        j = bestAt / step + 150; // one onset per hit
     }
     return onsets;
 }
@@ -279,4 +288,4 @@ TEST_F(SoundtrackTest, KickRestsInTheIntroTheLiftAndTheHollowWorldsOpening) {
     }
 }
 
-}  // namespace
+} // namespace

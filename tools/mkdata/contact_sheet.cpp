@@ -25,7 +25,9 @@ struct ErrorManager {
     jmp_buf jump;
 };
 
-void onJpegError(j_common_ptr info) { longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
+void onJpegError(j_common_ptr info) {
+    longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
 
 struct Picture {
     std::string label;
@@ -52,7 +54,8 @@ void drawPicture(std::vector<uint8_t>& sheet, int sheetWidth, int cellX, int cel
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             int sx = std::min(p.width - 1, x * p.width / w), sy = std::min(p.height - 1, y * p.height / h);
-            std::memcpy(&sheet[(size_t(y0 + y) * sheetWidth + x0 + x) * 3], &p.rgb[(size_t(sy) * p.width + sx) * 3], 3);
+            std::memcpy(&sheet[(size_t(y0 + y) * sheetWidth + x0 + x) * 3],
+                        &p.rgb[(size_t(sy) * p.width + sx) * 3], 3);
         }
 }
 
@@ -64,11 +67,13 @@ void drawLabel(std::vector<uint8_t>& sheet, int sheetWidth, int x0, int baseline
         const FT_Bitmap& bm = face->glyph->bitmap;
         for (unsigned r = 0; r < bm.rows; ++r)
             for (unsigned c = 0; c < bm.width; ++c) {
-                int x = pen + face->glyph->bitmap_left + int(c), y = baseline - face->glyph->bitmap_top + int(r);
+                int x = pen + face->glyph->bitmap_left + int(c),
+                    y = baseline - face->glyph->bitmap_top + int(r);
                 if (x < 0 || x >= sheetWidth || y < 0 || size_t(y) * sheetWidth * 3 >= sheet.size()) continue;
                 uint8_t v = bm.buffer[r * bm.pitch + c];
                 uint8_t* px = &sheet[(size_t(y) * sheetWidth + x) * 3];
-                for (int k = 0; k < 3; ++k) px[k] = uint8_t(std::max<int>(px[k], v));
+                for (int k = 0; k < 3; ++k)
+                    px[k] = uint8_t(std::max<int>(px[k], v));
             }
         pen += int(face->glyph->advance.x >> 6);
     }
@@ -76,14 +81,16 @@ void drawLabel(std::vector<uint8_t>& sheet, int sheetWidth, int x0, int baseline
 
 // Colour over a grey checkerboard, weighted by the alpha image's red channel.
 Picture compose(const Picture& colour, const Picture& alpha) {
-    Picture out{colour.label.substr(0, colour.label.rfind('.')) + " composed", colour.width, colour.height, {}};
+    Picture out{
+        colour.label.substr(0, colour.label.rfind('.')) + " composed", colour.width, colour.height, {}};
     out.rgb.resize(colour.rgb.size());
     for (int y = 0; y < colour.height; ++y)
         for (int x = 0; x < colour.width; ++x) {
             size_t i = (size_t(y) * colour.width + x) * 3;
             float a = alpha.rgb[i] / 255.0f;
             uint8_t check = ((x / 8 + y / 8) & 1) ? 90 : 50;
-            for (int k = 0; k < 3; ++k) out.rgb[i + k] = uint8_t(colour.rgb[i + k] * a + check * (1.0f - a) + 0.5f);
+            for (int k = 0; k < 3; ++k)
+                out.rgb[i + k] = uint8_t(colour.rgb[i + k] * a + check * (1.0f - a) + 0.5f);
         }
     return out;
 }
@@ -99,16 +106,17 @@ bool savePng(const std::string& path, int width, int height, const std::vector<u
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y) png_write_row(png, &rgb[size_t(y) * width * 3]);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, &rgb[size_t(y) * width * 3]);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fclose(file) == 0;
 }
 
-}  // namespace
+} // namespace
 
 bool decodeJpegBytes(const uint8_t* bytes, size_t size, int& width, int& height, std::vector<uint8_t>& rgb) {
     jpeg_decompress_struct info;
@@ -142,7 +150,7 @@ bool writeContactSheet(const std::vector<uint8_t>& pack, const std::string& path
         size_t size = 0;
         const uint8_t* bytes = entryBytes(pack, spec.name, size);
         Picture p;
-        p.label = std::string(spec.name + 5);  // without "data/"
+        p.label = std::string(spec.name + 5); // without "data/"
         if (!bytes || !decodeJpegBytes(bytes, size, p.width, p.height, p.rgb)) {
             error = std::string("cannot decode ") + spec.name;
             return false;
@@ -182,4 +190,4 @@ bool writeContactSheet(const std::vector<uint8_t>& pack, const std::string& path
     return true;
 }
 
-}  // namespace mkdata
+} // namespace mkdata

@@ -14,4 +14,4 @@ bool decodeJpegBytes(const uint8_t* bytes, size_t size, int& width, int& height,
 // labelled cells; false with `error` set when an entry does not decode or the file cannot be written.
 bool writeContactSheet(const std::vector<uint8_t>& pack, const std::string& path, std::string& error);
 
-}  // namespace mkdata
+} // namespace mkdata

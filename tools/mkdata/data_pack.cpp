@@ -50,4 +50,4 @@ std::vector<uint8_t> makeDataPack(std::string& error) {
     return assemblePack(contents, error);
 }
 
-}  // namespace mkdata
+} // namespace mkdata

@@ -19,4 +19,4 @@ std::vector<uint8_t> makeSoundtrackEntry(std::string& error);
 // Everything; empty with `error` set when something does not fit.
 std::vector<uint8_t> makeDataPack(std::string& error);
 
-}  // namespace mkdata
+} // namespace mkdata

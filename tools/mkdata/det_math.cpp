@@ -28,7 +28,7 @@ double cosKernel(double x) {
     return sum;
 }
 
-}  // namespace
+} // namespace
 
 double detSin(double x) {
     // Reduce by quarter turns; nearbyint and the products are exact or correctly rounded.
@@ -36,21 +36,27 @@ double detSin(double x) {
     double r = (x - q * 1.57079632679489655800e+00) - q * 6.12323399573676603587e-17;
     long k = long(q) & 3;
     switch (k) {
-        case 0: return sinKernel(r);
-        case 1: return cosKernel(r);
-        case 2: return -sinKernel(r);
-        default: return -cosKernel(r);
+    case 0:
+        return sinKernel(r);
+    case 1:
+        return cosKernel(r);
+    case 2:
+        return -sinKernel(r);
+    default:
+        return -cosKernel(r);
     }
 }
 
-double detCos(double x) { return detSin(x + kPi * 0.5); }
+double detCos(double x) {
+    return detSin(x + kPi * 0.5);
+}
 
 double detExp(double x) {
     if (x > 700.0) return HUGE_VAL;
     if (x < -700.0) return 0.0;
     constexpr double kLn2 = 0.69314718055994530942;
     double k = std::nearbyint(x / kLn2);
-    double r = x - k * kLn2;  // |r| <= ln2 / 2
+    double r = x - k * kLn2; // |r| <= ln2 / 2
     double term = 1.0, sum = 1.0;
     for (int n = 1; n < 18; ++n) {
         term *= r / double(n);
@@ -61,7 +67,7 @@ double detExp(double x) {
 
 double detLog(double x) {
     int e = 0;
-    double m = std::frexp(x, &e);  // x = m * 2^e, m in [0.5, 1)
+    double m = std::frexp(x, &e); // x = m * 2^e, m in [0.5, 1)
     if (m < 0.70710678118654752440) {
         m *= 2.0;
         e -= 1;
@@ -86,7 +92,7 @@ double detAtan2(double y, double x) {
     if (x == 0.0 && y == 0.0) return 0.0;
     double ax = std::fabs(x), ay = std::fabs(y);
     bool swap = ay > ax;
-    double t = swap ? ax / ay : ay / ax;  // 0..1
+    double t = swap ? ax / ay : ay / ax; // 0..1
     // atan(t) = 2 atan(t / (1 + sqrt(1 + t^2))), halving the argument twice for fast convergence
     double u = t / (1.0 + std::sqrt(1.0 + t * t));
     u = u / (1.0 + std::sqrt(1.0 + u * u));
@@ -109,4 +115,4 @@ double detTanh(double x) {
     return (e - 1.0) / (e + 1.0);
 }
 
-}  // namespace mkdata
+} // namespace mkdata

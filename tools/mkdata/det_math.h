@@ -10,16 +10,20 @@ inline constexpr double kTwoPi = 6.28318530717958647692;
 double detSin(double x);
 double detCos(double x);
 double detExp(double x);
-double detLog(double x);                 // x > 0
-double detPow(double base, double exponent);  // base > 0, or base == 0 with exponent > 0
+double detLog(double x);                     // x > 0
+double detPow(double base, double exponent); // base > 0, or base == 0 with exponent > 0
 double detAtan2(double y, double x);
 double detTanh(double x);
 
-inline double clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
-inline double mix(double a, double b, double t) { return a + (b - a) * t; }
+inline double clamp01(double v) {
+    return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
+}
+inline double mix(double a, double b, double t) {
+    return a + (b - a) * t;
+}
 inline double smoothstep(double e0, double e1, double x) {
     double t = clamp01((x - e0) / (e1 - e0));
     return t * t * (3.0 - 2.0 * t);
 }
 
-}  // namespace mkdata
+} // namespace mkdata

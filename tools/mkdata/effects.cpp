@@ -25,7 +25,9 @@ void applyGainCurve(StereoBuffer& buffer, const std::vector<float>& gain) {
     }
 }
 
-static float onePoleCoefficient(float hz) { return float(1.0 - detExp(-kTwoPi * double(hz) / kSampleRate)); }
+static float onePoleCoefficient(float hz) {
+    return float(1.0 - detExp(-kTwoPi * double(hz) / kSampleRate));
+}
 
 StereoBuffer pingPongDelay(const StereoBuffer& input, int64_t delayFrames, float feedback, float dampingHz) {
     size_t n = input.left.size();
@@ -78,7 +80,7 @@ float runAllPass(AllPass& a, float input) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 StereoBuffer reverb(const StereoBuffer& input, float roomSize, float damping) {
     // Delay lengths of the classic tuning, scaled from 44.1 kHz; the right channel is offset.
@@ -88,8 +90,10 @@ StereoBuffer reverb(const StereoBuffer& input, float roomSize, float damping) {
     Comb combs[2][8];
     AllPass allPasses[2][4];
     for (int ch = 0; ch < 2; ++ch) {
-        for (int i = 0; i < 8; ++i) combs[ch][i].line.assign(size_t(combLengths[i] + ch * kSpread), 0.0f);
-        for (int i = 0; i < 4; ++i) allPasses[ch][i].line.assign(size_t(allPassLengths[i] + ch * kSpread), 0.0f);
+        for (int i = 0; i < 8; ++i)
+            combs[ch][i].line.assign(size_t(combLengths[i] + ch * kSpread), 0.0f);
+        for (int i = 0; i < 4; ++i)
+            allPasses[ch][i].line.assign(size_t(allPassLengths[i] + ch * kSpread), 0.0f);
     }
     const float feedback = 0.7f + 0.28f * roomSize;
     size_t n = input.left.size();
@@ -98,8 +102,10 @@ StereoBuffer reverb(const StereoBuffer& input, float roomSize, float damping) {
         float in = (input.left[i] + input.right[i]) * 0.015f;
         for (int ch = 0; ch < 2; ++ch) {
             float sum = 0.0f;
-            for (Comb& c : combs[ch]) sum += runComb(c, in, feedback, damping);
-            for (AllPass& a : allPasses[ch]) sum = runAllPass(a, sum);
+            for (Comb& c : combs[ch])
+                sum += runComb(c, in, feedback, damping);
+            for (AllPass& a : allPasses[ch])
+                sum = runAllPass(a, sum);
             (ch == 0 ? out.left : out.right)[i] = sum;
         }
     }
@@ -142,10 +148,12 @@ void limitPeaks(StereoBuffer& buffer, float ceiling, double lookaheadSeconds, do
     float gain = 1.0f;
     for (size_t i = 0; i < n; ++i) {
         while (next < n && next < i + window) {
-            while (!queue.empty() && need[queue.back()] >= need[next]) queue.pop_back();
+            while (!queue.empty() && need[queue.back()] >= need[next])
+                queue.pop_back();
             queue.push_back(next++);
         }
-        while (queue.front() < i) queue.pop_front();
+        while (queue.front() < i)
+            queue.pop_front();
         float target = need[queue.front()];
         gain = target < gain ? target : gain + (target - gain) * release;
         held[i] = gain;
@@ -161,10 +169,10 @@ void limitPeaks(StereoBuffer& buffer, float ceiling, double lookaheadSeconds, do
         smooth[i] = float(sum / double(count));
     }
     for (size_t i = 0; i < n; ++i) {
-        float g = std::min(smooth[i], need[i]);  // a last guard for rounding at the window's edge
+        float g = std::min(smooth[i], need[i]); // a last guard for rounding at the window's edge
         buffer.left[i] *= g;
         buffer.right[i] *= g;
     }
 }
 
-}  // namespace mkdata
+} // namespace mkdata

@@ -29,4 +29,4 @@ void filterHighPass(StereoBuffer& buffer, float cutoffHz);
 // Look-ahead peak limiter: no sample leaves +-ceiling, gain changes stay smooth.
 void limitPeaks(StereoBuffer& buffer, float ceiling, double lookaheadSeconds, double releaseSeconds);
 
-}  // namespace mkdata
+} // namespace mkdata

@@ -14,10 +14,12 @@ struct Palette {
     Rgb zenith, horizon, floor, floorHorizon, gridLine, sun, window;
 };
 
-constexpr Palette kBlue{{0.03f, 0.10f, 0.42f}, {0.55f, 0.82f, 1.00f}, {0.02f, 0.03f, 0.10f}, {0.14f, 0.24f, 0.46f},
-                        {0.30f, 0.75f, 1.00f}, {1.00f, 1.00f, 1.00f}, {0.92f, 0.97f, 1.00f}};
-constexpr Palette kMagenta{{0.20f, 0.02f, 0.26f}, {1.00f, 0.46f, 0.80f}, {0.07f, 0.01f, 0.06f}, {0.36f, 0.08f, 0.30f},
-                           {1.00f, 0.40f, 0.85f}, {1.00f, 0.96f, 0.80f}, {1.00f, 0.92f, 1.00f}};
+constexpr Palette kBlue{{0.03f, 0.10f, 0.42f}, {0.55f, 0.82f, 1.00f}, {0.02f, 0.03f, 0.10f},
+                        {0.14f, 0.24f, 0.46f}, {0.30f, 0.75f, 1.00f}, {1.00f, 1.00f, 1.00f},
+                        {0.92f, 0.97f, 1.00f}};
+constexpr Palette kMagenta{{0.20f, 0.02f, 0.26f}, {1.00f, 0.46f, 0.80f}, {0.07f, 0.01f, 0.06f},
+                           {0.36f, 0.08f, 0.30f}, {1.00f, 0.40f, 0.85f}, {1.00f, 0.96f, 0.80f},
+                           {1.00f, 0.92f, 1.00f}};
 
 double windowMask(double azimuth, double elevation, double centreAz, double centreEl) {
     double da = std::fabs(azimuth - centreAz), de = std::fabs(elevation - centreEl);
@@ -49,7 +51,7 @@ Rgb environment(const Palette& p, double rx, double ry, double rz) {
     return c;
 }
 
-}  // namespace
+} // namespace
 
 Image makeEnvironmentImage(bool magenta) {
     const Palette& palette = magenta ? kMagenta : kBlue;
@@ -74,4 +76,4 @@ Image makeEnvironmentImage(bool magenta) {
     return image;
 }
 
-}  // namespace mkdata
+} // namespace mkdata

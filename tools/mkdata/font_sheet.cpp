@@ -17,11 +17,11 @@ namespace {
 
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr int kCell = 64;
-constexpr int kPixelSize = 40;  // the widest glyphs ('m', 'w', '@') keep a margin in a 64-pixel cell
-constexpr int kBaseline = 47;   // from the cell's top: room for the ring of 'å' and for descenders
+constexpr int kPixelSize = 40; // the widest glyphs ('m', 'w', '@') keep a margin in a 64-pixel cell
+constexpr int kBaseline = 47;  // from the cell's top: room for the ring of 'å' and for descenders
 
 struct Coverage {
-    std::vector<float> values;  // 512 x 512, 0..1
+    std::vector<float> values; // 512 x 512, 0..1
 };
 
 Coverage renderGlyphs() {
@@ -49,7 +49,8 @@ Coverage renderGlyphs() {
             for (unsigned column = 0; column < bitmap.width; ++column) {
                 int x = left + int(column), y = top + int(row);
                 // Never let ink leave its own cell, where it would count towards a neighbour.
-                if (x < cellX + 1 || x >= cellX + kCell - 1 || y < cellY + 1 || y >= cellY + kCell - 1) continue;
+                if (x < cellX + 1 || x >= cellX + kCell - 1 || y < cellY + 1 || y >= cellY + kCell - 1)
+                    continue;
                 float v = float(bitmap.buffer[row * bitmap.pitch + column]) / 255.0f;
                 sheet.values[size_t(y) * kCell * 8 + x] = v;
             }
@@ -60,7 +61,7 @@ Coverage renderGlyphs() {
     return sheet;
 }
 
-}  // namespace
+} // namespace
 
 Image makeFontSheetImage(bool alpha) {
     Coverage sheet = renderGlyphs();
@@ -86,4 +87,4 @@ Image makeFontSheetImage(bool alpha) {
     return image;
 }
 
-}  // namespace mkdata
+} // namespace mkdata

@@ -10,10 +10,14 @@ namespace mkdata {
 namespace {
 
 // Pixel centre to -1..1 coordinates, y down.
-inline double unitX(int x, int width) { return (double(x) + 0.5) / double(width) * 2.0 - 1.0; }
+inline double unitX(int x, int width) {
+    return (double(x) + 0.5) / double(width) * 2.0 - 1.0;
+}
 
 // Sprite edges must be black (or transparent) so that the quads' borders never show.
-inline double edgeWindow(double r) { return 1.0 - smoothstep(0.72, 0.98, r); }
+inline double edgeWindow(double r) {
+    return 1.0 - smoothstep(0.72, 0.98, r);
+}
 
 // Shape of the atmosphere disc: a thin bright rim round a veiled, banded inside.
 struct AtmosSample {
@@ -50,7 +54,7 @@ double puffDensity(double x, double y, uint32_t seed) {
     return clamp01(d * 1.6) * edgeWindow(r);
 }
 
-}  // namespace
+} // namespace
 
 Image makeFlareImage() {
     Image image = makeImage(128, 128);
@@ -62,7 +66,8 @@ Image makeFlareImage() {
             double inner = detExp(-r2 / 0.03);
             double halo = detExp(-r2 / 0.18) * 0.45;
             double w = edgeWindow(r);
-            Rgb c = add(add(scale(Rgb{1.0f, 0.98f, 0.92f}, float(core)), scale(Rgb{0.95f, 0.90f, 1.0f}, float(inner * 0.7))),
+            Rgb c = add(add(scale(Rgb{1.0f, 0.98f, 0.92f}, float(core)),
+                            scale(Rgb{0.95f, 0.90f, 1.0f}, float(inner * 0.7))),
                         scale(Rgb{0.45f, 0.60f, 1.0f}, float(halo)));
             setPixel(image, x, y, scale(c, float(w)));
         }
@@ -73,7 +78,8 @@ Image makeFlareImage() {
 Image makeAtmosColourImage() {
     Image image = makeImage(256, 256);
     for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) setPixel(image, x, y, atmosAt(unitX(x, 256), unitX(y, 256)).colour);
+        for (int x = 0; x < image.width; ++x)
+            setPixel(image, x, y, atmosAt(unitX(x, 256), unitX(y, 256)).colour);
     return image;
 }
 
@@ -117,4 +123,4 @@ Image makePuffAlphaImage() {
     return image;
 }
 
-}  // namespace mkdata
+} // namespace mkdata

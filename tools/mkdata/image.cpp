@@ -42,11 +42,14 @@ static void boxBlurRows(std::vector<float>& src, std::vector<float>& dst, int wi
         for (int c = 0; c < 3; ++c) {
             float sum = 0.0f;
             auto at = [&](int x) {
-                if (wrap) x = ((x % width) + width) % width;
-                else x = std::clamp(x, 0, width - 1);
+                if (wrap)
+                    x = ((x % width) + width) % width;
+                else
+                    x = std::clamp(x, 0, width - 1);
                 return row[x * 3 + c];
             };
-            for (int k = -radius; k <= radius; ++k) sum += at(k);
+            for (int k = -radius; k <= radius; ++k)
+                sum += at(k);
             for (int x = 0; x < width; ++x) {
                 out[x * 3 + c] = sum * norm;
                 sum += at(x + radius + 1) - at(x - radius);
@@ -58,7 +61,8 @@ static void boxBlurRows(std::vector<float>& src, std::vector<float>& dst, int wi
 static void transpose(const std::vector<float>& src, std::vector<float>& dst, int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c) dst[(size_t(x) * height + y) * 3 + c] = src[(size_t(y) * width + x) * 3 + c];
+            for (int c = 0; c < 3; ++c)
+                dst[(size_t(x) * height + y) * 3 + c] = src[(size_t(y) * width + x) * 3 + c];
 }
 
 void blurImage(Image& image, int radius, bool wrap) {
@@ -91,13 +95,16 @@ std::vector<uint8_t> toBytes(const Image& image) {
 void addGlow(Image& image, float cx, float cy, float radius, Rgb colour, bool wrapX) {
     int reach = int(std::ceil(radius * 3.0f));
     int x0 = int(std::floor(cx)) - reach, x1 = int(std::floor(cx)) + reach;
-    int y0 = std::max(0, int(std::floor(cy)) - reach), y1 = std::min(image.height - 1, int(std::floor(cy)) + reach);
+    int y0 = std::max(0, int(std::floor(cy)) - reach),
+        y1 = std::min(image.height - 1, int(std::floor(cy)) + reach);
     float inv = 1.0f / (radius * radius);
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             int px = x;
-            if (wrapX) px = ((x % image.width) + image.width) % image.width;
-            else if (x < 0 || x >= image.width) continue;
+            if (wrapX)
+                px = ((x % image.width) + image.width) % image.width;
+            else if (x < 0 || x >= image.width)
+                continue;
             float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
             float d2 = (dx * dx + dy * dy) * inv;
             if (d2 > 9.0f) continue;
@@ -107,4 +114,4 @@ void addGlow(Image& image, float cx, float cy, float radius, Rgb colour, bool wr
     }
 }
 
-}  // namespace mkdata
+} // namespace mkdata

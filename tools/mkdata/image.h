@@ -15,7 +15,7 @@ struct Rgb {
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<float> pixels;  // width * height * 3, nominally 0..1
+    std::vector<float> pixels; // width * height * 3, nominally 0..1
 };
 
 Image makeImage(int width, int height, Rgb fill = {0.0f, 0.0f, 0.0f});
@@ -37,12 +37,18 @@ inline void addPixel(Image& image, int x, int y, Rgb c) {
     p[2] += c.b;
 }
 
-inline Rgb scale(Rgb c, float k) { return {c.r * k, c.g * k, c.b * k}; }
-inline Rgb add(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
+inline Rgb scale(Rgb c, float k) {
+    return {c.r * k, c.g * k, c.b * k};
+}
+inline Rgb add(Rgb a, Rgb b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
 inline Rgb lerp(Rgb a, Rgb b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
-inline Rgb grey(float v) { return {v, v, v}; }
+inline Rgb grey(float v) {
+    return {v, v, v};
+}
 // 0xRRGGBB to 0..1 components.
 inline Rgb hexColour(uint32_t rgb) {
     return {float((rgb >> 16) & 255) / 255.0f, float((rgb >> 8) & 255) / 255.0f, float(rgb & 255) / 255.0f};
@@ -66,4 +72,4 @@ std::vector<uint8_t> toBytes(const Image& image);
 // Adds a soft round dot (Gaussian falloff) of the given radius in pixels.
 void addGlow(Image& image, float cx, float cy, float radius, Rgb colour, bool wrapX);
 
-}  // namespace mkdata
+} // namespace mkdata

@@ -25,7 +25,7 @@ std::vector<uint8_t> encodeRgb(const std::vector<uint8_t>& rgb, int width, int h
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     cinfo.optimize_coding = TRUE;
-    cinfo.dct_method = JDCT_ISLOW;  // the integer transform: the same bytes with or without SIMD
+    cinfo.dct_method = JDCT_ISLOW; // the integer transform: the same bytes with or without SIMD
     cinfo.write_JFIF_header = FALSE;
     cinfo.write_Adobe_marker = FALSE;
     if (style.fullChroma) {
@@ -53,7 +53,7 @@ std::vector<uint8_t> encodeRgb(const std::vector<uint8_t>& rgb, int width, int h
     return bytes;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> encodeJpeg(const Image& image, int quality, const JpegStyle& style) {
     return encodeRgb(toBytes(image), image.width, image.height, quality, style);
@@ -81,4 +81,4 @@ std::vector<uint8_t> encodeJpegWithin(const Image& image, size_t budget, const J
     return best;
 }
 
-}  // namespace mkdata
+} // namespace mkdata

@@ -10,9 +10,9 @@
 namespace mkdata {
 
 struct JpegStyle {
-    bool fullChroma = false;    // 4:4:4 instead of 4:2:0: sharp colour edges (font, patterns)
-    bool sharedTables = false;  // one quantisation and one Huffman table pair for all components:
-                                // saves about 120 bytes, which matters for the tiny ramps
+    bool fullChroma = false;   // 4:4:4 instead of 4:2:0: sharp colour edges (font, patterns)
+    bool sharedTables = false; // one quantisation and one Huffman table pair for all components:
+                               // saves about 120 bytes, which matters for the tiny ramps
     int maxQuality = 95;
 };
 
@@ -23,4 +23,4 @@ std::vector<uint8_t> encodeJpeg(const Image& image, int quality, const JpegStyle
 // empty when even the lowest quality does not fit.
 std::vector<uint8_t> encodeJpegWithin(const Image& image, size_t budget, const JpegStyle& style);
 
-}  // namespace mkdata
+} // namespace mkdata

@@ -23,7 +23,9 @@ double run(Biquad& f, double x) {
     return y;
 }
 
-double tanOf(double x) { return detSin(x) / detCos(x); }
+double tanOf(double x) {
+    return detSin(x) / detCos(x);
+}
 
 Biquad highShelf(int rate) {
     const double f0 = 1681.974450955533, gainDb = 3.999843853973347, q = 0.7071752369554196;
@@ -42,9 +44,11 @@ Biquad highPass(int rate) {
     return {1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
 }
 
-double toLufs(double meanSquare) { return -0.691 + 10.0 * detLog(meanSquare) / detLog(10.0); }
+double toLufs(double meanSquare) {
+    return -0.691 + 10.0 * detLog(meanSquare) / detLog(10.0);
+}
 
-}  // namespace
+} // namespace
 
 double integratedLoudness(const float* left, const float* right, size_t frames, int sampleRate) {
     // Mean square of the K-weighted signal per 100 ms step; blocks are four steps long.
@@ -84,4 +88,4 @@ double integratedLoudness(const float* left, const float* right, size_t frames, 
     return count ? toLufs(sum / double(count)) : -70.0;
 }
 
-}  // namespace mkdata
+} // namespace mkdata

@@ -8,4 +8,4 @@ namespace mkdata {
 // Loudness in LUFS of a stereo signal at `sampleRate`; -70 or below for silence.
 double integratedLoudness(const float* left, const float* right, size_t frames, int sampleRate);
 
-}  // namespace mkdata
+} // namespace mkdata

@@ -18,7 +18,7 @@ int fail(const std::string& message) {
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) return fail("usage: ostravel-mkdata <datafile.dat> [<contact-sheet.png>]");
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         return fail("cannot write " + packPath);
     }
     if (argc == 3 && !mkdata::writeContactSheet(pack, argv[2], error)) return fail(error);
-    std::printf("ostravel-mkdata: wrote %s (%zu bytes): pictures %.1f s, soundtrack %.1f s\n", packPath.c_str(),
-                pack.size(), imageSeconds, soundSeconds);
+    std::printf("ostravel-mkdata: wrote %s (%zu bytes): pictures %.1f s, soundtrack %.1f s\n",
+                packPath.c_str(), pack.size(), imageSeconds, soundSeconds);
     return 0;
 }

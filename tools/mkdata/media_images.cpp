@@ -33,4 +33,4 @@ Image makeMediaImage(const char* name) {
     return Image{};
 }
 
-}  // namespace mkdata
+} // namespace mkdata

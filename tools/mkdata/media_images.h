@@ -7,10 +7,10 @@
 namespace mkdata {
 
 struct ImageSpec {
-    const char* name;        // pack entry name
-    int width, height;       // designed size in pixels
-    int columns, rows;       // atlas grid; 1 x 1 for plain textures
-    const char* colourName;  // for an alpha image (red channel = alpha): its colour partner, else null
+    const char* name;       // pack entry name
+    int width, height;      // designed size in pixels
+    int columns, rows;      // atlas grid; 1 x 1 for plain textures
+    const char* colourName; // for an alpha image (red channel = alpha): its colour partner, else null
     JpegStyle style;
 };
 
@@ -52,32 +52,31 @@ inline constexpr ImageSpec kImageSpecs[kImageCount] = {
 };
 
 // The font sheet's 64 characters, cell by cell, row by row (Latin-1 bytes).
-inline constexpr char kFontCharacters[65] =
-    "abcdefghijklmnopqrstuvwxyz\xE5\xE4\xF6"
-    "0123456789+!\"#&/()=?@$[]{}\\*';:_,.-";
+inline constexpr char kFontCharacters[65] = "abcdefghijklmnopqrstuvwxyz\xE5\xE4\xF6"
+                                            "0123456789+!\"#&/()=?@$[]{}\\*';:_,.-";
 
 // Makes the picture of one entry of kImageSpecs by name, at its designed size.
 Image makeMediaImage(const char* name);
 
 // The makers, grouped by file.
-Image makeRampImage(const char* name);                                 // ramps.cpp
-Image makeFlareImage();                                                // glows.cpp
+Image makeRampImage(const char* name); // ramps.cpp
+Image makeFlareImage();                // glows.cpp
 Image makeAtmosColourImage();
 Image makeAtmosAlphaImage();
 Image makeAtmosImage();
 Image makePuffColourImage();
 Image makePuffAlphaImage();
-Image makeSparkAtlasColourImage();                                     // spark_atlas.cpp
+Image makeSparkAtlasColourImage(); // spark_atlas.cpp
 Image makeSparkAtlasAlphaImage();
-Image makeTreeAtlasColourImage();                                      // trees.cpp
+Image makeTreeAtlasColourImage(); // trees.cpp
 Image makeTreeAtlasAlphaImage();
-Image makeCloudsImage();                                               // skies.cpp
+Image makeCloudsImage(); // skies.cpp
 Image makeSpaceImage();
 Image makeNebulaImage();
-Image makeTilePatternImage();                                          // patterns.cpp
+Image makeTilePatternImage(); // patterns.cpp
 Image makeCircuitPatternImage();
-Image makeEnvironmentImage(bool magenta);                              // envmaps.cpp
-Image makeVignetteImage();                                             // vignette.cpp
-Image makeFontSheetImage(bool alpha);                                  // font_sheet.cpp
+Image makeEnvironmentImage(bool magenta); // envmaps.cpp
+Image makeVignetteImage();                // vignette.cpp
+Image makeFontSheetImage(bool alpha);     // font_sheet.cpp
 
-}  // namespace mkdata
+} // namespace mkdata

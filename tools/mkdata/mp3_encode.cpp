@@ -27,8 +27,8 @@ std::vector<uint8_t> encodeMp3Frames(const StereoBuffer& audio) {
     const size_t frames = audio.left.size();
     for (size_t pos = 0; pos < frames; pos += size_t(chunk)) {
         int count = int(std::min(frames - pos, size_t(chunk)));
-        int written = lame_encode_buffer_ieee_float(lame, &audio.left[pos], &audio.right[pos], count, buffer.data(),
-                                                    int(buffer.size()));
+        int written = lame_encode_buffer_ieee_float(lame, &audio.left[pos], &audio.right[pos], count,
+                                                    buffer.data(), int(buffer.size()));
         if (written > 0) out.insert(out.end(), buffer.begin(), buffer.begin() + written);
     }
     int written = lame_encode_flush(lame, buffer.data(), int(buffer.size()));
@@ -42,12 +42,13 @@ std::vector<uint8_t> encodeMp3Frames(const StereoBuffer& audio) {
 }
 
 static void appendTextFrame(std::vector<uint8_t>& tag, const char* id, const std::string& text) {
-    uint32_t size = uint32_t(text.size() + 1);  // encoding byte + ISO-8859-1 text
+    uint32_t size = uint32_t(text.size() + 1); // encoding byte + ISO-8859-1 text
     tag.insert(tag.end(), id, id + 4);
-    for (int shift = 24; shift >= 0; shift -= 8) tag.push_back(uint8_t(size >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        tag.push_back(uint8_t(size >> shift));
     tag.push_back(0);
     tag.push_back(0);
-    tag.push_back(0);  // ISO-8859-1
+    tag.push_back(0); // ISO-8859-1
     tag.insert(tag.end(), text.begin(), text.end());
 }
 
@@ -56,7 +57,8 @@ std::vector<uint8_t> makeId3Tag(size_t totalSize, const std::string& title, cons
     if (totalSize < 10 || totalSize - 10 >= (size_t(1) << 28)) return {};
     std::vector<uint8_t> tag = {'I', 'D', '3', 3, 0, 0};
     size_t body = totalSize - 10;
-    for (int shift = 21; shift >= 0; shift -= 7) tag.push_back(uint8_t((body >> shift) & 0x7F));
+    for (int shift = 21; shift >= 0; shift -= 7)
+        tag.push_back(uint8_t((body >> shift) & 0x7F));
     size_t frames = (10 + title.size() + 1) + (10 + artist.size() + 1);
     if (frames <= body) {
         appendTextFrame(tag, "TIT2", title);
@@ -68,8 +70,8 @@ std::vector<uint8_t> makeId3Tag(size_t totalSize, const std::string& title, cons
 
 std::vector<uint8_t> makeMp3Entry(const std::vector<uint8_t>& frames, size_t entrySize, std::string& error) {
     if (frames.size() + 10 > entrySize) {
-        error = "the MP3 frames take " + std::to_string(frames.size()) + " bytes, leaving no room for a tag in " +
-                std::to_string(entrySize);
+        error = "the MP3 frames take " + std::to_string(frames.size()) +
+                " bytes, leaving no room for a tag in " + std::to_string(entrySize);
         return {};
     }
     std::vector<uint8_t> entry = makeId3Tag(entrySize - frames.size(), "morlanthe", "tessmire");
@@ -77,4 +79,4 @@ std::vector<uint8_t> makeMp3Entry(const std::vector<uint8_t>& frames, size_t ent
     return entry;
 }
 
-}  // namespace mkdata
+} // namespace mkdata

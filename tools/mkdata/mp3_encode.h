@@ -24,4 +24,4 @@ std::vector<uint8_t> makeId3Tag(size_t totalSize, const std::string& title, cons
 // frames leave no room for a tag.
 std::vector<uint8_t> makeMp3Entry(const std::vector<uint8_t>& frames, size_t entrySize, std::string& error);
 
-}  // namespace mkdata
+} // namespace mkdata

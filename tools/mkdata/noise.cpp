@@ -7,7 +7,9 @@
 
 namespace mkdata {
 
-static double fade(double t) { return t * t * t * (t * (t * 6.0 - 15.0) + 10.0); }
+static double fade(double t) {
+    return t * t * t * (t * (t * 6.0 - 15.0) + 10.0);
+}
 
 static double corner(int32_t x, int32_t y, int32_t z, uint32_t seed, int period) {
     if (period > 0) {
@@ -24,7 +26,8 @@ double valueNoise(double x, double y, double z, uint32_t seed, int period) {
     double v[2][2][2];
     for (int a = 0; a < 2; ++a)
         for (int b = 0; b < 2; ++b)
-            for (int c = 0; c < 2; ++c) v[a][b][c] = corner(ix + a, iy + b, iz + c, seed, period);
+            for (int c = 0; c < 2; ++c)
+                v[a][b][c] = corner(ix + a, iy + b, iz + c, seed, period);
     double z0 = (v[0][0][0] + (v[1][0][0] - v[0][0][0]) * tx) * (1.0 - ty) +
                 (v[0][1][0] + (v[1][1][0] - v[0][1][0]) * tx) * ty;
     double z1 = (v[0][0][1] + (v[1][0][1] - v[0][0][1]) * tx) * (1.0 - ty) +
@@ -62,4 +65,4 @@ double ridgedNoise(double x, double y, double z, int octaves, double gain, uint3
     return sum / total;
 }
 
-}  // namespace mkdata
+} // namespace mkdata

@@ -15,4 +15,4 @@ double fractalNoise(double x, double y, double z, int octaves, double gain, uint
 // 1 - |2n - 1| summed over octaves: sharp ridges, useful for nebula filaments and cloud edges.
 double ridgedNoise(double x, double y, double z, int octaves, double gain, uint32_t seed, int period = 0);
 
-}  // namespace mkdata
+} // namespace mkdata

@@ -28,15 +28,16 @@ std::vector<uint8_t> assemblePack(const std::vector<PackContent>& contents, std:
             return {};
         }
         if (content.bytes.size() > size_t(entry.size)) {
-            error = content.name + " is " + std::to_string(content.bytes.size()) + " bytes, its entry holds " +
-                    std::to_string(entry.size);
+            error = content.name + " is " + std::to_string(content.bytes.size()) +
+                    " bytes, its entry holds " + std::to_string(entry.size);
             return {};
         }
         if (int64_t(entry.offset) + entry.size > kPackFileSize) {
             error = "directory entry " + content.name + " runs past the end of the pack";
             return {};
         }
-        if (!content.bytes.empty()) std::memcpy(&pack[size_t(entry.offset)], content.bytes.data(), content.bytes.size());
+        if (!content.bytes.empty())
+            std::memcpy(&pack[size_t(entry.offset)], content.bytes.data(), content.bytes.size());
         filled[index] = true;
     }
     for (int i = 0; i < kPackEntryCount; ++i) {
@@ -48,4 +49,4 @@ std::vector<uint8_t> assemblePack(const std::vector<PackContent>& contents, std:
     return pack;
 }
 
-}  // namespace mkdata
+} // namespace mkdata

@@ -9,7 +9,7 @@ namespace mkdata {
 
 struct PackContent {
     std::string name;
-    std::vector<uint8_t> bytes;  // at most the entry's size; the rest of the entry is zero
+    std::vector<uint8_t> bytes; // at most the entry's size; the rest of the entry is zero
 };
 
 // The whole pack, kPackFileSize bytes. Every directory entry needs exactly one content;
@@ -17,4 +17,4 @@ struct PackContent {
 // empty result.
 std::vector<uint8_t> assemblePack(const std::vector<PackContent>& contents, std::string& error);
 
-}  // namespace mkdata
+} // namespace mkdata

@@ -13,15 +13,18 @@ namespace mkdata {
 namespace {
 
 // Antialiased step: 1 where distance d is below edge, 0 beyond, over about a pixel.
-inline float coverage(double d, double edge) { return float(clamp01(edge - d + 0.5)); }
+inline float coverage(double d, double edge) {
+    return float(clamp01(edge - d + 0.5));
+}
 
-}  // namespace
+} // namespace
 
 Image makeTilePatternImage() {
     constexpr int kSize = 512, kTile = 64, kTiles = kSize / kTile;
     Prng rng = makePrng(8128);
     std::vector<int> flip(kTiles * kTiles);
-    for (int& f : flip) f = int(nextBits(rng) >> 31);
+    for (int& f : flip)
+        f = int(nextBits(rng) >> 31);
     Image image = makeImage(kSize, kSize);
     const Rgb light{0.66f, 0.64f, 0.60f}, dark{0.36f, 0.38f, 0.44f};
     const Rgb band{1.0f, 0.78f, 0.30f}, outline{0.04f, 0.04f, 0.10f}, inner{0.20f, 0.85f, 0.80f};
@@ -96,8 +99,9 @@ Image makeCircuitPatternImage() {
     // Neon: the sharp lines over a wide blurred copy of themselves.
     Image glow = lines;
     blurImage(glow, 6, true);
-    for (size_t i = 0; i < lines.pixels.size(); ++i) lines.pixels[i] += glow.pixels[i] * 0.9f;
+    for (size_t i = 0; i < lines.pixels.size(); ++i)
+        lines.pixels[i] += glow.pixels[i] * 0.9f;
     return lines;
 }
 
-}  // namespace mkdata
+} // namespace mkdata

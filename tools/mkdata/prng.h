@@ -10,7 +10,9 @@ struct Prng {
     uint32_t state;
 };
 
-inline Prng makePrng(uint32_t seed) { return Prng{seed ? seed : 0x9E3779B9u}; }
+inline Prng makePrng(uint32_t seed) {
+    return Prng{seed ? seed : 0x9E3779B9u};
+}
 
 inline uint32_t nextBits(Prng& rng) {
     uint32_t x = rng.state;
@@ -22,9 +24,13 @@ inline uint32_t nextBits(Prng& rng) {
 }
 
 // Uniform in [0, 1).
-inline double nextUnit(Prng& rng) { return double(nextBits(rng) >> 8) * (1.0 / 16777216.0); }
+inline double nextUnit(Prng& rng) {
+    return double(nextBits(rng) >> 8) * (1.0 / 16777216.0);
+}
 // Uniform in [-1, 1).
-inline double nextSigned(Prng& rng) { return nextUnit(rng) * 2.0 - 1.0; }
+inline double nextSigned(Prng& rng) {
+    return nextUnit(rng) * 2.0 - 1.0;
+}
 
 // Integer hash for lattice noise: the same corner always gives the same value.
 inline uint32_t hashCorner(int32_t x, int32_t y, int32_t z, uint32_t seed) {
@@ -40,4 +46,4 @@ inline uint32_t hashCorner(int32_t x, int32_t y, int32_t z, uint32_t seed) {
     return h;
 }
 
-}  // namespace mkdata
+} // namespace mkdata

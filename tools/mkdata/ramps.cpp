@@ -16,7 +16,8 @@ Image rampFromStops(const RampStop* stops, int count) {
     for (int y = 0; y < kRampHeight; ++y) {
         float v = (float(y) + 0.5f) / float(kRampHeight);
         Rgb c = sampleRamp(stops, count, v);
-        for (int x = 0; x < kRampWidth; ++x) setPixel(image, x, y, c);
+        for (int x = 0; x < kRampWidth; ++x)
+            setPixel(image, x, y, c);
     }
     return image;
 }
@@ -24,17 +25,15 @@ Image rampFromStops(const RampStop* stops, int count) {
 // The planet reads v = 1 - height: the seabed lies at the bottom of the picture, the peaks at the
 // top. Heights from 0.475 to 0.525 are the shoreline step, which no cell takes.
 constexpr RampStop kPlanetStops[] = {
-    {0.00f, {0.97f, 0.98f, 1.00f}},  // peaks: snow
-    {0.12f, {0.90f, 0.92f, 0.96f}},
-    {0.20f, {0.52f, 0.48f, 0.46f}},  // rock
-    {0.28f, {0.46f, 0.36f, 0.24f}},  // bare earth
-    {0.36f, {0.16f, 0.40f, 0.12f}},  // forest
-    {0.44f, {0.36f, 0.64f, 0.20f}},  // meadow
-    {0.468f, {0.86f, 0.80f, 0.54f}}, // beach
-    {0.50f, {0.30f, 0.72f, 0.78f}},  // shallows
-    {0.56f, {0.10f, 0.46f, 0.74f}},
-    {0.75f, {0.05f, 0.20f, 0.52f}},
-    {1.00f, {0.02f, 0.05f, 0.22f}},  // deep sea
+    {0.00f, {0.97f, 0.98f, 1.00f}},                                  // peaks: snow
+    {0.12f, {0.90f, 0.92f, 0.96f}},  {0.20f, {0.52f, 0.48f, 0.46f}}, // rock
+    {0.28f, {0.46f, 0.36f, 0.24f}},                                  // bare earth
+    {0.36f, {0.16f, 0.40f, 0.12f}},                                  // forest
+    {0.44f, {0.36f, 0.64f, 0.20f}},                                  // meadow
+    {0.468f, {0.86f, 0.80f, 0.54f}},                                 // beach
+    {0.50f, {0.30f, 0.72f, 0.78f}},                                  // shallows
+    {0.56f, {0.10f, 0.46f, 0.74f}},  {0.75f, {0.05f, 0.20f, 0.52f}},
+    {1.00f, {0.02f, 0.05f, 0.22f}}, // deep sea
 };
 
 // A second, warmer world: dunes and lava.
@@ -51,33 +50,43 @@ constexpr RampStop kInsideStops[] = {
 
 // Sphere ramps are read diagonally, v = (x + y + 2) / 4: v = 1 is the lit upper-right side.
 constexpr RampStop kCloudStops[] = {
-    {0.00f, {0.12f, 0.08f, 0.32f}}, {0.35f, {0.40f, 0.42f, 0.82f}},
-    {0.70f, {0.86f, 0.82f, 0.96f}}, {1.00f, {1.00f, 0.98f, 0.90f}},
+    {0.00f, {0.12f, 0.08f, 0.32f}},
+    {0.35f, {0.40f, 0.42f, 0.82f}},
+    {0.70f, {0.86f, 0.82f, 0.96f}},
+    {1.00f, {1.00f, 0.98f, 0.90f}},
 };
 
 constexpr RampStop kAtomStops[] = {
-    {0.00f, {0.25f, 0.02f, 0.10f}}, {0.45f, {0.95f, 0.30f, 0.10f}},
-    {0.80f, {1.00f, 0.82f, 0.35f}}, {1.00f, {1.00f, 1.00f, 0.92f}},
+    {0.00f, {0.25f, 0.02f, 0.10f}},
+    {0.45f, {0.95f, 0.30f, 0.10f}},
+    {0.80f, {1.00f, 0.82f, 0.35f}},
+    {1.00f, {1.00f, 1.00f, 0.92f}},
 };
 
 // The finale's tunnel reads v = 1 - column height and is drawn additively twice: tall columns
 // glow cyan-white, short ones stay a dim blue.
 constexpr RampStop kBlueStops[] = {
-    {0.00f, {0.70f, 0.90f, 1.00f}}, {0.30f, {0.16f, 0.52f, 0.95f}},
-    {0.65f, {0.04f, 0.16f, 0.55f}}, {1.00f, {0.00f, 0.02f, 0.12f}},
+    {0.00f, {0.70f, 0.90f, 1.00f}},
+    {0.30f, {0.16f, 0.52f, 0.95f}},
+    {0.65f, {0.04f, 0.16f, 0.55f}},
+    {1.00f, {0.00f, 0.02f, 0.12f}},
 };
 
 constexpr RampStop kTreeStops[] = {
-    {0.00f, {0.55f, 0.80f, 0.30f}}, {0.40f, {0.20f, 0.50f, 0.15f}},
-    {0.70f, {0.35f, 0.25f, 0.12f}}, {1.00f, {0.15f, 0.10f, 0.05f}},
+    {0.00f, {0.55f, 0.80f, 0.30f}},
+    {0.40f, {0.20f, 0.50f, 0.15f}},
+    {0.70f, {0.35f, 0.25f, 0.12f}},
+    {1.00f, {0.15f, 0.10f, 0.05f}},
 };
 
 constexpr RampStop kAutumnStops[] = {
-    {0.00f, {1.00f, 0.85f, 0.30f}}, {0.40f, {0.90f, 0.40f, 0.10f}},
-    {0.75f, {0.45f, 0.12f, 0.06f}}, {1.00f, {0.12f, 0.05f, 0.03f}},
+    {0.00f, {1.00f, 0.85f, 0.30f}},
+    {0.40f, {0.90f, 0.40f, 0.10f}},
+    {0.75f, {0.45f, 0.12f, 0.06f}},
+    {1.00f, {0.12f, 0.05f, 0.03f}},
 };
 
-}  // namespace
+} // namespace
 
 Image makeRampImage(const char* name) {
     auto is = [name](const char* candidate) { return std::strcmp(name, candidate) == 0; };
@@ -92,4 +101,4 @@ Image makeRampImage(const char* name) {
     return Image{};
 }
 
-}  // namespace mkdata
+} // namespace mkdata

@@ -49,21 +49,23 @@ void addStars(Image& image, int count, uint32_t seed, float sizeScale, float bri
     for (int i = 0; i < count; ++i) {
         double u = nextUnit(rng), v = nextUnit(rng);
         double magnitude = nextUnit(rng), tint = nextUnit(rng);
-        double c = 1.0 - 2.0 * v;  // uniform over the sphere's area
+        double c = 1.0 - 2.0 * v; // uniform over the sphere's area
         double theta = detAtan2(std::sqrt(1.0 - c * c), c);
         float px = float(u * image.width);
         float py = float(theta / kPi * image.height);
         double m4 = magnitude * magnitude;
         m4 *= m4;
         float bright = float(0.25 + 0.75 * m4) * brightness;
-        Rgb colour = tint < 0.3 ? Rgb{0.75f, 0.85f, 1.0f} : tint < 0.5 ? Rgb{1.0f, 0.85f, 0.65f} : Rgb{1.0f, 1.0f, 1.0f};
+        Rgb colour = tint < 0.3   ? Rgb{0.75f, 0.85f, 1.0f}
+                     : tint < 0.5 ? Rgb{1.0f, 0.85f, 0.65f}
+                                  : Rgb{1.0f, 1.0f, 1.0f};
         float radius = (0.55f + float(m4) * 1.2f) * sizeScale;
         addGlow(image, px, py, radius, scale(colour, bright), true);
         if (m4 > 0.6) addGlow(image, px, py, radius * 5.0f, scale(colour, bright * 0.12f), true);
     }
 }
 
-}  // namespace
+} // namespace
 
 Image makeCloudsImage() {
     Image image = makeImage(128, 64);
@@ -73,8 +75,10 @@ Image makeCloudsImage() {
             double n = fractalNoise(d.x * 2.2 + 4.0, d.y * 2.2, d.z * 2.2, 5, 0.55, 2024);
             double cover = smoothstep(0.42, 0.72, n);
             // Sky blue deepening towards the top pole, clouds white with grey-blue undersides.
-            Rgb sky = lerp(Rgb{0.20f, 0.38f, 0.72f}, Rgb{0.42f, 0.62f, 0.90f}, float(clamp01(0.5 - 0.5 * d.y)));
-            Rgb cloud = lerp(Rgb{0.62f, 0.68f, 0.82f}, Rgb{1.0f, 1.0f, 1.0f}, float(smoothstep(0.5, 0.85, n)));
+            Rgb sky =
+                lerp(Rgb{0.20f, 0.38f, 0.72f}, Rgb{0.42f, 0.62f, 0.90f}, float(clamp01(0.5 - 0.5 * d.y)));
+            Rgb cloud =
+                lerp(Rgb{0.62f, 0.68f, 0.82f}, Rgb{1.0f, 1.0f, 1.0f}, float(smoothstep(0.5, 0.85, n)));
             setPixel(image, x, y, lerp(sky, cloud, float(cover)));
         }
     return image;
@@ -99,13 +103,16 @@ Image makeNebulaImage() {
     for (int y = 0; y < cloud.height; ++y)
         for (int x = 0; x < cloud.width; ++x) {
             Direction d = directionAt(x, y, cloud.width, cloud.height);
-            double mask = smoothstep(0.35, 0.75, fractalNoise(d.x * 1.3 + 3.0, d.y * 1.3, d.z * 1.3, 4, 0.5, 501));
+            double mask =
+                smoothstep(0.35, 0.75, fractalNoise(d.x * 1.3 + 3.0, d.y * 1.3, d.z * 1.3, 4, 0.5, 501));
             double pink = ridgedNoise(d.x * 2.5, d.y * 2.5 + 7.0, d.z * 2.5, 5, 0.55, 502);
             double teal = ridgedNoise(d.x * 3.1 + 2.0, d.y * 3.1, d.z * 3.1 - 4.0, 5, 0.55, 503);
-            double dust = smoothstep(0.55, 0.8, fractalNoise(d.x * 4.0, d.y * 4.0, d.z * 4.0 + 1.0, 4, 0.6, 504));
+            double dust =
+                smoothstep(0.55, 0.8, fractalNoise(d.x * 4.0, d.y * 4.0, d.z * 4.0 + 1.0, 4, 0.6, 504));
             double a = mask * pink * pink * (1.0 - 0.7 * dust);
             double b = mask * teal * teal * teal * (1.0 - 0.5 * dust);
-            Rgb c = add(scale(Rgb{0.85f, 0.20f, 0.65f}, float(a)), scale(Rgb{0.10f, 0.55f, 0.85f}, float(b * 0.8)));
+            Rgb c = add(scale(Rgb{0.85f, 0.20f, 0.65f}, float(a)),
+                        scale(Rgb{0.10f, 0.55f, 0.85f}, float(b * 0.8)));
             c = add(c, Rgb{0.02f, 0.015f, 0.05f});
             setPixel(cloud, x, y, c);
         }
@@ -114,4 +121,4 @@ Image makeNebulaImage() {
     return image;
 }
 
-}  // namespace mkdata
+} // namespace mkdata

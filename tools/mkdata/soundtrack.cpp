@@ -4,9 +4,9 @@
 #include "soundtrack.h"
 
 #include <algorithm>
-#include <xmmintrin.h>
 #include <cmath>
 #include <vector>
+#include <xmmintrin.h>
 
 #include "det_math.h"
 #include "effects.h"
@@ -17,8 +17,8 @@ namespace mkdata {
 namespace {
 
 struct Chord {
-    float bass;       // MIDI note of the bass
-    float notes[4];   // pad voicing
+    float bass;     // MIDI note of the bass
+    float notes[4]; // pad voicing
 };
 
 // A minor: Am | F | C | G, one chord a bar.
@@ -33,22 +33,23 @@ struct Note {
 };
 
 // Lead melodies over the main progression, one pattern long.
-constexpr Note kMelodyA[] = {
-    {0, 1.5f, 76}, {1.5f, 0.5f, 74}, {2, 1, 72}, {3, 1, 76}, {4, 1.5f, 77}, {5.5f, 0.5f, 76}, {6, 1, 72},
-    {7, 1, 69},    {8, 1.5f, 79},    {9.5f, 0.5f, 76}, {10, 1, 72}, {11, 1, 76}, {12, 2, 74}, {14, 1, 71},
-    {15, 1, 74}};
-constexpr Note kMelodyB[] = {
-    {0, 0.75f, 81},  {0.75f, 0.75f, 79}, {1.5f, 1, 76},   {2.5f, 0.5f, 79},  {3, 1, 81},
-    {4, 0.75f, 84},  {4.75f, 0.75f, 81}, {5.5f, 1, 77},   {6.5f, 0.5f, 79},  {7, 1, 81},
-    {8, 0.75f, 79},  {8.75f, 0.75f, 76}, {9.5f, 1, 72},   {10.5f, 0.5f, 76}, {11, 1, 79},
-    {12, 1.5f, 83},  {13.5f, 0.5f, 81},  {14, 2, 79}};
+constexpr Note kMelodyA[] = {{0, 1.5f, 76},    {1.5f, 0.5f, 74}, {2, 1, 72},  {3, 1, 76},    {4, 1.5f, 77},
+                             {5.5f, 0.5f, 76}, {6, 1, 72},       {7, 1, 69},  {8, 1.5f, 79}, {9.5f, 0.5f, 76},
+                             {10, 1, 72},      {11, 1, 76},      {12, 2, 74}, {14, 1, 71},   {15, 1, 74}};
+constexpr Note kMelodyB[] = {{0, 0.75f, 81},    {0.75f, 0.75f, 79}, {1.5f, 1, 76},      {2.5f, 0.5f, 79},
+                             {3, 1, 81},        {4, 0.75f, 84},     {4.75f, 0.75f, 81}, {5.5f, 1, 77},
+                             {6.5f, 0.5f, 79},  {7, 1, 81},         {8, 0.75f, 79},     {8.75f, 0.75f, 76},
+                             {9.5f, 1, 72},     {10.5f, 0.5f, 76},  {11, 1, 79},        {12, 1.5f, 83},
+                             {13.5f, 0.5f, 81}, {14, 2, 79}};
 
 // Arpeggio steps over the chord's four notes; 4 is the root an octave up.
 constexpr int kArpSteps[16] = {0, 2, 1, 3, 2, 4, 3, 1, 0, 2, 1, 3, 4, 3, 2, 1};
 // The bells' figure, eighth notes; -1 rests.
 constexpr int kBellSteps[8] = {4, 2, 3, -1, 1, 3, 2, 0};
 
-bool within(double p, double from, double to) { return p >= from && p < to; }
+bool within(double p, double from, double to) {
+    return p >= from && p < to;
+}
 
 const Chord& chordAt(double pattern) {
     int bar = int(std::floor(pattern * 4.0)) & 3;
@@ -67,9 +68,11 @@ void scoreDrums(StereoBuffer& out, int64_t frames) {
         double p = beat / 16.0;
         int inBar = beat & 3;
         if (kickPlays(p)) renderKick(out, beatFrame(beat), 1.0f);
-        bool groove = within(p, 3.5, 11.0) || within(p, 12.0, 13.75) || within(p, 16.5, 17.0) || within(p, 18.0, 26.5);
+        bool groove =
+            within(p, 3.5, 11.0) || within(p, 12.0, 13.75) || within(p, 16.5, 17.0) || within(p, 18.0, 26.5);
         bool clap = groove || within(p, 15.5, 16.5);
-        if (clap && (inBar == 1 || inBar == 3)) renderClap(out, beatFrame(beat), 0.8f, 0x1000u + uint32_t(beat));
+        if (clap && (inBar == 1 || inBar == 3))
+            renderClap(out, beatFrame(beat), 0.8f, 0x1000u + uint32_t(beat));
         // Hats: offbeat eighths wherever the kick plays, sixteenths and open hats when it drives.
         if (kickPlays(p) || within(p, 14.5, 15.0)) {
             bool open = within(p, 12.0, 13.75) || within(p, 22.0, 26.5);
@@ -98,9 +101,11 @@ void scoreDrums(StereoBuffer& out, int64_t frames) {
     }
     // Accents: crash and impact on the drops and where the finale flashes.
     const double booms[] = {3.5, 12.0, 18.0, 20.0};
-    for (double p : booms) renderBoom(out, beatFrame(p * 16.0), 0.9f);
+    for (double p : booms)
+        renderBoom(out, beatFrame(p * 16.0), 0.9f);
     const double crashes[] = {1.0, 3.5, 7.0, 12.0, 14.0, 16.5, 18.0, 20.0};
-    for (double p : crashes) renderCrash(out, beatFrame(p * 16.0), 1.0f, seed++);
+    for (double p : crashes)
+        renderCrash(out, beatFrame(p * 16.0), 1.0f, seed++);
     for (double p = 22.0; p < 26.5 - 1e-9; p += 0.5) {
         renderCrash(out, beatFrame(p * 16.0), 0.8f, seed++);
         renderClap(out, beatFrame(p * 16.0), 0.7f, seed++);
@@ -116,13 +121,16 @@ void scoreBass(StereoBuffer& out, int64_t frames) {
         if (within(p, 18.0, 26.5) || within(p, 12.0, 13.75)) {
             // Rolling sixteenths after each kick.
             for (int s = 1; s < 4; ++s)
-                renderBass(out, beatFrame(beat + s * 0.25), int64_t(kFramesPerBeat * 0.2), note, s == 2 ? 1.0f : 0.8f,
-                           within(p, 22.0, 26.5) ? 0.75f : 0.6f);
+                renderBass(out, beatFrame(beat + s * 0.25), int64_t(kFramesPerBeat * 0.2), note,
+                           s == 2 ? 1.0f : 0.8f, within(p, 22.0, 26.5) ? 0.75f : 0.6f);
         } else {
-            float brightness = within(p, 1.0, 3.5) ? float(0.15 + 0.15 * (p - 1.0)) : within(p, 7.0, 11.0) ? 0.55f : 0.4f;
+            float brightness = within(p, 1.0, 3.5)    ? float(0.15 + 0.15 * (p - 1.0))
+                               : within(p, 7.0, 11.0) ? 0.55f
+                                                      : 0.4f;
             renderBass(out, beatFrame(beat + 0.5), int64_t(kFramesPerBeat * 0.42), note, 1.0f, brightness);
             if (within(p, 7.0, 11.0) && (beat & 3) == 3)
-                renderBass(out, beatFrame(beat + 0.75), int64_t(kFramesPerBeat * 0.2), note + 12.0f, 0.7f, brightness);
+                renderBass(out, beatFrame(beat + 0.75), int64_t(kFramesPerBeat * 0.2), note + 12.0f, 0.7f,
+                           brightness);
         }
     }
 }
@@ -150,15 +158,19 @@ void scoreArp(StereoBuffer& out, int64_t frames) {
     for (int step = 0; step < totalSteps; ++step) {
         double beat = step * 0.25, p = beat / 16.0;
         if (p >= 26.75) break;
-        if (within(p, 14.0, 15.0)) continue;  // the bells carry the hollow world's opening
+        if (within(p, 14.0, 15.0)) continue; // the bells carry the hollow world's opening
         const Chord& chord = chordAt(p);
         int k = kArpSteps[step & 15];
         float note = (k == 4 ? chord.notes[0] + 12.0f : chord.notes[k]) + 12.0f;
         float brightness;
-        if (p < 3.5) brightness = float(0.1 + 0.25 * p / 3.5);
-        else if (within(p, 11.0, 12.0)) brightness = float(0.3 + 0.6 * (p - 11.0));
-        else if (within(p, 15.0, 18.0)) brightness = 0.3f;
-        else brightness = within(p, 12.0, 14.0) || p >= 22.0 ? 0.75f : 0.5f;
+        if (p < 3.5)
+            brightness = float(0.1 + 0.25 * p / 3.5);
+        else if (within(p, 11.0, 12.0))
+            brightness = float(0.3 + 0.6 * (p - 11.0));
+        else if (within(p, 15.0, 18.0))
+            brightness = 0.3f;
+        else
+            brightness = within(p, 12.0, 14.0) || p >= 22.0 ? 0.75f : 0.5f;
         float velocity = (step & 3) == 0 ? 0.9f : 0.65f;
         renderPluck(out, beatFrame(beat), note, velocity, brightness, (step & 1) ? 0.35f : -0.35f);
     }
@@ -226,13 +238,20 @@ std::vector<float> padCutoffCurve(int64_t frames) {
     for (int64_t i = 0; i < frames; ++i) {
         double p = double(i) / kFramesPerPattern;
         double hz;
-        if (p < 1.0) hz = 350.0 + 1100.0 * p * p;
-        else if (p < 3.5) hz = 1450.0 + 700.0 * (p - 1.0);
-        else if (p < 11.0) hz = 3200.0;
-        else if (p < 12.0) hz = 1200.0 + 7000.0 * (p - 11.0) * (p - 11.0);
-        else if (p < 14.0) hz = 5200.0;
-        else if (p < 18.0) hz = 2400.0 + 600.0 * (p - 14.0);
-        else hz = 4600.0;
+        if (p < 1.0)
+            hz = 350.0 + 1100.0 * p * p;
+        else if (p < 3.5)
+            hz = 1450.0 + 700.0 * (p - 1.0);
+        else if (p < 11.0)
+            hz = 3200.0;
+        else if (p < 12.0)
+            hz = 1200.0 + 7000.0 * (p - 11.0) * (p - 11.0);
+        else if (p < 14.0)
+            hz = 5200.0;
+        else if (p < 18.0)
+            hz = 2400.0 + 600.0 * (p - 14.0);
+        else
+            hz = 4600.0;
         cutoff[size_t(i)] = float(hz);
     }
     return cutoff;
@@ -243,7 +262,8 @@ std::vector<float> fadeOutCurve(int64_t frames) {
     std::vector<float> gain(size_t(frames), 1.0f);
     for (int64_t i = 0; i < frames; ++i) {
         double p = double(i) / kFramesPerPattern;
-        if (p >= 27.0) gain[size_t(i)] = 0.0f;
+        if (p >= 27.0)
+            gain[size_t(i)] = 0.0f;
         else if (p > 26.5) {
             float x = float((27.0 - p) / 0.5);
             gain[size_t(i)] = x * x;
@@ -252,18 +272,22 @@ std::vector<float> fadeOutCurve(int64_t frames) {
     return gain;
 }
 
-float dbToGain(double db) { return float(detExp(db * (0.69314718055994530942 * 3.3219280948873623 / 20.0))); }
+float dbToGain(double db) {
+    return float(detExp(db * (0.69314718055994530942 * 3.3219280948873623 / 20.0)));
+}
 
-}  // namespace
+} // namespace
 
-int64_t beatFrame(double beat) { return int64_t(std::llround(beat * kFramesPerBeat)); }
+int64_t beatFrame(double beat) {
+    return int64_t(std::llround(beat * kFramesPerBeat));
+}
 
 StereoBuffer renderSoundtrack() {
     // Decaying envelopes and filter states sink into denormal numbers, which the processor
     // handles a hundred times slower; flushing them to zero changes nothing audible and is the
     // same on every x86-64 machine.
     const unsigned int savedCsr = _mm_getcsr();
-    _mm_setcsr(savedCsr | 0x8040u);  // flush-to-zero and denormals-are-zero
+    _mm_setcsr(savedCsr | 0x8040u); // flush-to-zero and denormals-are-zero
     const int64_t frames = kSoundtrackFrames;
     const size_t n = size_t(frames);
     // Each part is rendered, processed and sent to the mix and the effect sends, then dropped,
@@ -330,10 +354,11 @@ StereoBuffer renderSoundtrack() {
             out.right[i] *= g;
         }
         limitPeaks(out, kPeakCeiling, 0.003, 0.12);
-        if (pass == 0) gainDb += kLoudnessTarget - integratedLoudness(out.left.data(), out.right.data(), n, kSampleRate);
+        if (pass == 0)
+            gainDb += kLoudnessTarget - integratedLoudness(out.left.data(), out.right.data(), n, kSampleRate);
     }
     _mm_setcsr(savedCsr);
     return out;
 }
 
-}  // namespace mkdata
+} // namespace mkdata

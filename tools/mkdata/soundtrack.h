@@ -14,8 +14,8 @@ inline constexpr double kFramesPerPattern = kFramesPerBeat * 16.0;
 // 27.074 patterns (about 183 s): the show fades out at 27, the last echoes die away after it.
 // The exact figure also makes the encoded frames fill the MP3 entry but for its tag.
 inline constexpr int64_t kSoundtrackFrames = 8072000;
-inline constexpr double kLoudnessTarget = -14.0;  // LUFS
-inline constexpr float kPeakCeiling = 0.84f;      // -1.5 dBFS: room for the encoder's overshoot
+inline constexpr double kLoudnessTarget = -14.0; // LUFS
+inline constexpr float kPeakCeiling = 0.84f;     // -1.5 dBFS: room for the encoder's overshoot
 
 // Sample index of a beat (beat 0 is the first sample).
 int64_t beatFrame(double beat);
@@ -23,4 +23,4 @@ int64_t beatFrame(double beat);
 // The whole piece, mixed, limited and normalised to the loudness target.
 StereoBuffer renderSoundtrack();
 
-}  // namespace mkdata
+} // namespace mkdata

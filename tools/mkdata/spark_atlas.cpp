@@ -17,57 +17,60 @@ struct Cell {
     double alpha;
 };
 
-inline double window(double r) { return 1.0 - smoothstep(0.75, 0.98, r); }
+inline double window(double r) {
+    return 1.0 - smoothstep(0.75, 0.98, r);
+}
 
 // x, y in -1..1 within the cell.
 Cell cellAt(int column, int row, double x, double y) {
     double r = std::sqrt(x * x + y * y);
     double angle = detAtan2(y, x);
     switch (row) {
-        case 0: {
-            double n = fractalNoise(x * 2.4 + 7.0 + column * 13.0, y * 2.4 + 1.0, 2.5, 5, 0.55, 907);
-            if (column == 0) {
-                // A soft lilac cloud puff.
-                double d = clamp01((1.0 - r * (1.1 - 0.5 * n)) * 1.7) * window(r);
-                Rgb c = lerp(Rgb{0.55f, 0.45f, 0.95f}, Rgb{1.0f, 0.92f, 1.0f}, float(smoothstep(0.0, 0.9, d)));
-                return {c, d * 0.8};
-            }
-            // The changed picture: the puff condenses into a glowing golden bubble.
-            double shell = detExp(-((r - 0.55) * (r - 0.55)) / 0.02);
-            double fill = (1.0 - smoothstep(0.45, 0.62, r)) * (0.25 + 0.35 * n);
-            double d = clamp01(shell + fill) * window(r);
-            Rgb c = lerp(Rgb{1.0f, 0.45f, 0.12f}, Rgb{1.0f, 0.95f, 0.70f}, float(clamp01(shell * 1.2)));
-            return {c, d};
+    case 0: {
+        double n = fractalNoise(x * 2.4 + 7.0 + column * 13.0, y * 2.4 + 1.0, 2.5, 5, 0.55, 907);
+        if (column == 0) {
+            // A soft lilac cloud puff.
+            double d = clamp01((1.0 - r * (1.1 - 0.5 * n)) * 1.7) * window(r);
+            Rgb c = lerp(Rgb{0.55f, 0.45f, 0.95f}, Rgb{1.0f, 0.92f, 1.0f}, float(smoothstep(0.0, 0.9, d)));
+            return {c, d * 0.8};
         }
-        case 1: {
-            // A spark: a hot point with a glow and faint cross rays.
-            double core = detExp(-r * r / (column == 0 ? 0.01 : 0.02));
-            double glow = detExp(-r * r / 0.12) * 0.6;
-            double rays = detExp(-std::fabs(x) * 40.0) * detExp(-std::fabs(y) * 3.0) +
-                          detExp(-std::fabs(y) * 40.0) * detExp(-std::fabs(x) * 3.0);
-            double a = clamp01(core + glow + rays * 0.5) * window(r);
-            Rgb c = lerp(Rgb{0.35f, 0.80f, 1.0f}, Rgb{1.0f, 1.0f, 1.0f}, float(clamp01(core + rays * 0.3)));
-            return {c, a};
-        }
-        case 2: {
-            // A four-pointed golden star; the second column turns it by 45 degrees.
-            double turn = column == 0 ? 0.0 : kPi * 0.25;
-            double k = std::fabs(detCos(2.0 * (angle + turn)));
-            double spikes = k * k * k * k * k * k;
-            double edge = 0.18 + 0.72 * spikes;
-            double a = (1.0 - smoothstep(edge - 0.08, edge, r)) * window(r);
-            a = clamp01(a + detExp(-r * r / 0.03));
-            Rgb c = lerp(Rgb{1.0f, 0.62f, 0.10f}, Rgb{1.0f, 1.0f, 0.80f}, float(1.0 - smoothstep(0.0, 0.5, r)));
-            return {c, a};
-        }
-        default: {
-            // A hollow diamond in magenta; the second column is a ring.
-            double d = column == 0 ? std::fabs(x) + std::fabs(y) : r;
-            double band = 1.0 - smoothstep(0.07, 0.14, std::fabs(d - 0.55));
-            double a = clamp01(band + detExp(-r * r / 0.02) * 0.7) * window(r);
-            Rgb c = lerp(Rgb{0.95f, 0.20f, 0.75f}, Rgb{1.0f, 0.85f, 1.0f}, float(band * 0.4 + detExp(-r * r / 0.02)));
-            return {c, a};
-        }
+        // The changed picture: the puff condenses into a glowing golden bubble.
+        double shell = detExp(-((r - 0.55) * (r - 0.55)) / 0.02);
+        double fill = (1.0 - smoothstep(0.45, 0.62, r)) * (0.25 + 0.35 * n);
+        double d = clamp01(shell + fill) * window(r);
+        Rgb c = lerp(Rgb{1.0f, 0.45f, 0.12f}, Rgb{1.0f, 0.95f, 0.70f}, float(clamp01(shell * 1.2)));
+        return {c, d};
+    }
+    case 1: {
+        // A spark: a hot point with a glow and faint cross rays.
+        double core = detExp(-r * r / (column == 0 ? 0.01 : 0.02));
+        double glow = detExp(-r * r / 0.12) * 0.6;
+        double rays = detExp(-std::fabs(x) * 40.0) * detExp(-std::fabs(y) * 3.0) +
+                      detExp(-std::fabs(y) * 40.0) * detExp(-std::fabs(x) * 3.0);
+        double a = clamp01(core + glow + rays * 0.5) * window(r);
+        Rgb c = lerp(Rgb{0.35f, 0.80f, 1.0f}, Rgb{1.0f, 1.0f, 1.0f}, float(clamp01(core + rays * 0.3)));
+        return {c, a};
+    }
+    case 2: {
+        // A four-pointed golden star; the second column turns it by 45 degrees.
+        double turn = column == 0 ? 0.0 : kPi * 0.25;
+        double k = std::fabs(detCos(2.0 * (angle + turn)));
+        double spikes = k * k * k * k * k * k;
+        double edge = 0.18 + 0.72 * spikes;
+        double a = (1.0 - smoothstep(edge - 0.08, edge, r)) * window(r);
+        a = clamp01(a + detExp(-r * r / 0.03));
+        Rgb c = lerp(Rgb{1.0f, 0.62f, 0.10f}, Rgb{1.0f, 1.0f, 0.80f}, float(1.0 - smoothstep(0.0, 0.5, r)));
+        return {c, a};
+    }
+    default: {
+        // A hollow diamond in magenta; the second column is a ring.
+        double d = column == 0 ? std::fabs(x) + std::fabs(y) : r;
+        double band = 1.0 - smoothstep(0.07, 0.14, std::fabs(d - 0.55));
+        double a = clamp01(band + detExp(-r * r / 0.02) * 0.7) * window(r);
+        Rgb c =
+            lerp(Rgb{0.95f, 0.20f, 0.75f}, Rgb{1.0f, 0.85f, 1.0f}, float(band * 0.4 + detExp(-r * r / 0.02)));
+        return {c, a};
+    }
     }
 }
 
@@ -85,9 +88,13 @@ Image atlas(bool alpha) {
     return image;
 }
 
-}  // namespace
+} // namespace
 
-Image makeSparkAtlasColourImage() { return atlas(false); }
-Image makeSparkAtlasAlphaImage() { return atlas(true); }
+Image makeSparkAtlasColourImage() {
+    return atlas(false);
+}
+Image makeSparkAtlasAlphaImage() {
+    return atlas(true);
+}
 
-}  // namespace mkdata
+} // namespace mkdata

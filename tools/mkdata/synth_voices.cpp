@@ -13,7 +13,9 @@ namespace {
 constexpr float kInvRate = 1.0f / float(kSampleRate);
 
 // Per-sample multiplier of an exponential decay with time constant `seconds`.
-float decayFactor(double seconds) { return float(detExp(-1.0 / (seconds * kSampleRate))); }
+float decayFactor(double seconds) {
+    return float(detExp(-1.0 / (seconds * kSampleRate)));
+}
 
 float polyBlep(float t, float dt) {
     if (t < dt) {
@@ -28,7 +30,7 @@ float polyBlep(float t, float dt) {
 }
 
 struct Oscillator {
-    float phase = 0.0f;  // 0..1
+    float phase = 0.0f; // 0..1
 };
 
 float sawStep(Oscillator& o, float dt) {
@@ -49,11 +51,13 @@ float squareStep(Oscillator& o, float dt) {
     return v;
 }
 
-float noiseSample(Prng& rng) { return float(int32_t(nextBits(rng))) * (1.0f / 2147483648.0f); }
+float noiseSample(Prng& rng) {
+    return float(int32_t(nextBits(rng))) * (1.0f / 2147483648.0f);
+}
 
 // Constant-power-ish pan gains.
 void panGains(float pan, float& left, float& right) {
-    float p = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * 0.25f;  // 0..0.5 turns of a quarter circle
+    float p = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * 0.25f; // 0..0.5 turns of a quarter circle
     left = sinTurns01(p * 0.5f + 0.25f);
     right = sinTurns01(p * 0.5f);
 }
@@ -65,9 +69,11 @@ inline void put(StereoBuffer& out, int64_t i, float left, float right) {
     out.right[size_t(i)] += right;
 }
 
-int64_t seconds(double s) { return int64_t(s * kSampleRate); }
+int64_t seconds(double s) {
+    return int64_t(s * kSampleRate);
+}
 
-}  // namespace
+} // namespace
 
 StereoBuffer makeStereoBuffer(size_t frames) {
     StereoBuffer b;
@@ -77,12 +83,15 @@ StereoBuffer makeStereoBuffer(size_t frames) {
 }
 
 float sinTurns01(float phase) {
-    float x = phase - std::floor(phase + 0.5f);  // -0.5 .. 0.5
-    if (x > 0.25f) x = 0.5f - x;
-    else if (x < -0.25f) x = -0.5f - x;
+    float x = phase - std::floor(phase + 0.5f); // -0.5 .. 0.5
+    if (x > 0.25f)
+        x = 0.5f - x;
+    else if (x < -0.25f)
+        x = -0.5f - x;
     float y = x * 6.28318530718f;
     float y2 = y * y;
-    return y * (1.0f + y2 * (-1.0f / 6.0f + y2 * (1.0f / 120.0f + y2 * (-1.0f / 5040.0f + y2 * (1.0f / 362880.0f)))));
+    return y * (1.0f + y2 * (-1.0f / 6.0f +
+                             y2 * (1.0f / 120.0f + y2 * (-1.0f / 5040.0f + y2 * (1.0f / 362880.0f)))));
 }
 
 float softClip(float x) {
@@ -92,7 +101,9 @@ float softClip(float x) {
     return x * (27.0f + x2) / (27.0f + 9.0f * x2);
 }
 
-float midiToHz(float note) { return float(440.0 * detExp((double(note) - 69.0) * (0.69314718055994530942 / 12.0))); }
+float midiToHz(float note) {
+    return float(440.0 * detExp((double(note) - 69.0) * (0.69314718055994530942 / 12.0)));
+}
 
 SvfCoefficients svfCoefficients(float cutoffHz, float resonance) {
     float fc = std::min(cutoffHz, 16000.0f);
@@ -103,7 +114,8 @@ SvfCoefficients svfCoefficients(float cutoffHz, float resonance) {
 void renderKick(StereoBuffer& out, int64_t start, float velocity) {
     const int64_t length = seconds(0.38);
     float phase = 0.0f, pitch1 = 1.0f, pitch2 = 1.0f, amp = 1.0f, click = 1.0f;
-    const float d1 = decayFactor(0.045), d2 = decayFactor(0.006), da = decayFactor(0.16), dc = decayFactor(0.0015);
+    const float d1 = decayFactor(0.045), d2 = decayFactor(0.006), da = decayFactor(0.16),
+                dc = decayFactor(0.0015);
     Prng rng = makePrng(0xC1C4u);
     for (int64_t i = 0; i < length; ++i) {
         float f = 44.0f + 120.0f * pitch1 + 260.0f * pitch2;
@@ -134,7 +146,8 @@ void renderClap(StereoBuffer& out, int64_t start, float velocity, uint32_t seed)
     for (int64_t i = 0; i < length; ++i) {
         float env = 0.0f;
         for (int64_t b : burstStarts)
-            if (i >= b && i < tailStart) env = std::max(env, float(detExp(-double(i - b) / (0.0045 * kSampleRate))));
+            if (i >= b && i < tailStart)
+                env = std::max(env, float(detExp(-double(i - b) / (0.0045 * kSampleRate))));
         if (i >= tailStart) {
             env = std::max(env, tailEnv);
             tailEnv *= tail;
@@ -163,7 +176,8 @@ void renderHat(StereoBuffer& out, int64_t start, float velocity, bool open, floa
     const SvfCoefficients first = svfCoefficients(6200.0f, 0.3f), next = svfCoefficients(7500.0f, 0.2f);
     for (int64_t i = 0; i < length; ++i) {
         float m = 0.0f;
-        for (int k = 0; k < 4; ++k) m += squareStep(metal[k], 540.0f * ratios[k] * kInvRate);
+        for (int k = 0; k < 4; ++k)
+            m += squareStep(metal[k], 540.0f * ratios[k] * kInvRate);
         float n = noiseSample(rng) + m * 0.12f;
         float h = runSvf(filter, n, first).high;
         h = runSvf(second, h, next).high;
@@ -234,7 +248,8 @@ void renderRiser(StereoBuffer& out, int64_t start, int64_t length, float velocit
     }
 }
 
-void renderBass(StereoBuffer& out, int64_t start, int64_t length, float note, float velocity, float brightness) {
+void renderBass(StereoBuffer& out, int64_t start, int64_t length, float note, float velocity,
+                float brightness) {
     const float hz = midiToHz(note);
     const int64_t release = seconds(0.02);
     Oscillator saw, saw2;
@@ -245,7 +260,8 @@ void renderBass(StereoBuffer& out, int64_t start, int64_t length, float note, fl
     SvfCoefficients tone{};
     for (int64_t i = 0; i < length + release; ++i) {
         float s = sawStep(saw, hz * kInvRate) * 0.6f + sawStep(saw2, hz * detune * kInvRate) * 0.4f;
-        if ((i & 15) == 0) tone = svfCoefficients(110.0f + (350.0f + 2400.0f * brightness) * filterEnv, 0.35f);
+        if ((i & 15) == 0)
+            tone = svfCoefficients(110.0f + (350.0f + 2400.0f * brightness) * filterEnv, 0.35f);
         float v = runSvf(filter, s, tone).low;
         v += sinTurns01(subPhase) * 0.55f;
         subPhase += hz * kInvRate;
@@ -273,7 +289,8 @@ void renderPadChord(StereoBuffer& out, int64_t start, int64_t length, const floa
             dt[v] = hz * float(detExp(double(cents[v]) * (0.69314718055994530942 / 1200.0))) * kInvRate;
             panGains(pans[v], gl[v], gr[v]);
         }
-        const float level = velocity * 0.05f, attackStep = 1.0f / float(attack), releaseStep = 1.0f / float(release);
+        const float level = velocity * 0.05f, attackStep = 1.0f / float(attack),
+                    releaseStep = 1.0f / float(release);
         float env = 0.0f;
         for (int64_t i = 0; i < length + release; ++i) {
             env = i < length ? std::min(1.0f, env + attackStep) : std::max(0.0f, env - releaseStep);
@@ -360,4 +377,4 @@ void renderBell(StereoBuffer& out, int64_t start, float note, float velocity, fl
     }
 }
 
-}  // namespace mkdata
+} // namespace mkdata

@@ -35,7 +35,7 @@ struct SvfOut {
 struct SvfCoefficients {
     float g, damping;
 };
-SvfCoefficients svfCoefficients(float cutoffHz, float resonance);  // resonance 0..~0.95
+SvfCoefficients svfCoefficients(float cutoffHz, float resonance); // resonance 0..~0.95
 inline SvfOut runSvf(Svf& f, float input, SvfCoefficients c) {
     float high = 0.0f;
     for (int pass = 0; pass < 2; ++pass) {
@@ -54,7 +54,8 @@ void renderCrash(StereoBuffer& out, int64_t start, float velocity, uint32_t seed
 void renderBoom(StereoBuffer& out, int64_t start, float velocity);
 void renderRiser(StereoBuffer& out, int64_t start, int64_t length, float velocity, uint32_t seed);
 // Saw bass with a sub sine; `brightness` 0..1 opens its filter envelope.
-void renderBass(StereoBuffer& out, int64_t start, int64_t length, float note, float velocity, float brightness);
+void renderBass(StereoBuffer& out, int64_t start, int64_t length, float note, float velocity,
+                float brightness);
 // Detuned supersaw chord, unfiltered (the pad bus filters it); attack and release in samples.
 void renderPadChord(StereoBuffer& out, int64_t start, int64_t length, const float* notes, int noteCount,
                     float velocity, int64_t attack, int64_t release);
@@ -65,4 +66,4 @@ void renderLead(StereoBuffer& out, int64_t start, int64_t length, float note, fl
 // Two-operator FM bell for the sparkling figures.
 void renderBell(StereoBuffer& out, int64_t start, float note, float velocity, float pan);
 
-}  // namespace mkdata
+} // namespace mkdata

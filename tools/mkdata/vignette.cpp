@@ -23,4 +23,4 @@ Image makeVignetteImage() {
     return image;
 }
 
-}  // namespace mkdata
+} // namespace mkdata
