@@ -23,6 +23,9 @@ struct MidpointEntry {
 
 MidpointEntry midpointTable[kMidpointRows][kMidpointsPerRow];
 
+// Four floats in one register: a vertex's running sums.
+using Float4 = float __attribute__((vector_size(16)));
+
 // Freed records kept with their buffers for the next createEditCube: the opening frees and
 // creates one object every frame.
 constexpr int32_t kRecycledMeshes = 4;
@@ -176,24 +179,32 @@ void triangulateQuads(EditMesh* mesh) {
 }
 
 void computeEditNormals(EditMesh* mesh) {
+    int32_t vertices = mesh->vertexCount;
+    // Sums as four-float records, so a corner takes one vector add instead of three dependent scalar
+    // ones: neighbouring triangles share corners, and the additions would wait on each other.
+    Float4* sums = static_cast<Float4*>(scratchAlloc(sizeof(Float4) * vertices));
+    if (!sums) return;
     // Starting at +y rather than zero leans every normal slightly upwards, as the opening's look has it.
-    mesh->normals.assign(mesh->vertexCount, {0.0f, 1.0f, 0.0f});
+    for (int32_t v = 0; v < vertices; ++v)
+        sums[v] = Float4{0.0f, 1.0f, 0.0f, 0.0f};
+    const EditPoint* positions = mesh->positions.data();
     for (const EditTriangle& t : mesh->triangles) {
         float n[3];
-        triangleNormal(mesh->positions[t[0]].data(), mesh->positions[t[1]].data(),
-                       mesh->positions[t[2]].data(), n);
-        for (int32_t corner : t)
-            for (int32_t axis = 0; axis < 3; ++axis)
-                mesh->normals[corner][axis] += n[axis];
+        triangleNormal(positions[t[0]].data(), positions[t[1]].data(), positions[t[2]].data(), n);
+        Float4 add = {n[0], n[1], n[2], 0.0f};
+        sums[t[0]] += add;
+        sums[t[1]] += add;
+        sums[t[2]] += add;
     }
-    for (EditPoint& n : mesh->normals) {
+    mesh->normals.resize(vertices);
+    for (int32_t v = 0; v < vertices; ++v) {
+        Float4 n = sums[v];
         float lengthSquared = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
         // Triangle normals that cancel the start exactly leave no direction: keep the zero vector.
-        if (lengthSquared == 0.0f) continue;
-        float inverse = 1.0f / std::sqrt(lengthSquared);
-        for (float& c : n)
-            c *= inverse;
+        float inverse = lengthSquared == 0.0f ? 1.0f : 1.0f / std::sqrt(lengthSquared);
+        mesh->normals[v] = {n[0] * inverse, n[1] * inverse, n[2] * inverse};
     }
+    scratchRelease(sums);
 }
 
 void subdivideTriangles(EditMesh* mesh) {
@@ -233,36 +244,34 @@ void subdivideTriangles(EditMesh* mesh) {
 }
 
 void smoothVertices(EditMesh* mesh) {
-    struct Sum {
-        float x, y, z, w;
-    };
-    Sum* sums = static_cast<Sum*>(scratchAlloc(sizeof(Sum) * mesh->vertexCount));
+    int32_t vertices = mesh->vertexCount;
+    // Per vertex (x, y, z, w) as one vector, for the same reason as the normal sums.
+    Float4* sums = static_cast<Float4*>(scratchAlloc(sizeof(Float4) * vertices));
     if (!sums) return;
-    std::memset(sums, 0, sizeof(Sum) * mesh->vertexCount);
+    for (int32_t v = 0; v < vertices; ++v)
+        sums[v] = Float4{0.0f, 0.0f, 0.0f, 0.0f};
+    const EditPoint* positions = mesh->positions.data();
     for (const EditTriangle& t : mesh->triangles) {
-        const EditPoint& p0 = mesh->positions[t[0]];
-        const EditPoint& p1 = mesh->positions[t[1]];
-        const EditPoint& p2 = mesh->positions[t[2]];
+        const EditPoint& p0 = positions[t[0]];
+        const EditPoint& p1 = positions[t[1]];
+        const EditPoint& p2 = positions[t[2]];
         EditPoint u = sub(p1, p0), v = sub(p2, p0);
         EditPoint c = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
         float s = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
         // Large triangles count less, so the long arms do not pull the fine detail around.
-        float u1 = s < 1.0f ? 1.0f : 1.0f / std::sqrt(s);
-        float x = u1 * (p0[0] + p1[0] + p2[0]);
-        float y = u1 * (p0[1] + p1[1] + p2[1]);
-        float z = u1 * (p0[2] + p1[2] + p2[2]);
-        for (int32_t corner : t) {
-            sums[corner].x += x;
-            sums[corner].y += y;
-            sums[corner].z += z;
-            sums[corner].w += 3.0f * u1;
-        }
+        float weight = s < 1.0f ? 1.0f : 1.0f / std::sqrt(s);
+        Float4 add = {weight * (p0[0] + p1[0] + p2[0]), weight * (p0[1] + p1[1] + p2[1]),
+                      weight * (p0[2] + p1[2] + p2[2]), 3.0f * weight};
+        sums[t[0]] += add;
+        sums[t[1]] += add;
+        sums[t[2]] += add;
     }
-    for (int32_t v = 0; v < mesh->vertexCount; ++v) {
+    for (int32_t v = 0; v < vertices; ++v) {
+        Float4 sum = sums[v];
         // A vertex no triangle uses stays where it is instead of becoming 0/0.
-        if (sums[v].w == 0.0f) continue;
-        float inverse = 1.0f / sums[v].w;
-        mesh->positions[v] = {sums[v].x * inverse, sums[v].y * inverse, sums[v].z * inverse};
+        if (sum[3] == 0.0f) continue;
+        float inverse = 1.0f / sum[3];
+        mesh->positions[v] = {sum[0] * inverse, sum[1] * inverse, sum[2] * inverse};
     }
     scratchRelease(sums);
 }
