@@ -1,36 +1,19 @@
 // Entry, frame loop and shutdown: the order of the whole run.
 #include "shell/main_loop.h"
 
-#include "platform/gl.h"
 #include "platform/platform.h"
 #include "platform/video.h"
+#include "render/render_flags.h"
+#include "scenes/scenes.h"
 #include "shell/app.h"
-#include "shell/letterbox.h"
+#include "shell/precalculate.h"
 #include "shell/setup.h"
 #include "shell/window.h"
+#include "sound/music.h"
 
 namespace {
 // The viewer looks at a black frame this long before the music starts.
 constexpr int kStartPauseMilliseconds = 2000;
-
-// Stages of the run that arrive with later work, in the order runDemo calls them. Each calls
-// the named operation once it exists.
-void precalculateShow() {} // precalculate(): textures, meshes and programs behind the loading bar
-void startShowMusic() {}   // startMusic("data/morlanthe.mp3", 142.0, loopMusic)
-void stopShowMusic() {}    // stopMusic()
-
-// The letterboxed band cleared to black: the frame before the music (resetGLState with the
-// black clear colour takes its place), and each frame until timelineFrame draws the show.
-void clearToBlack() {
-    const ViewportRect band = letterboxViewport(screenWidth, screenHeight, viewportFraction);
-    glViewport(band.x, band.y, band.width, band.height);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
-void drawFrame() {
-    clearToBlack();
-}
 } // namespace
 
 void runFrameLoop() {
@@ -41,24 +24,24 @@ void runFrameLoop() {
             windowProc(event);
             continue;
         }
-        drawFrame();
+        timelineFrame();
         platformSwapBuffers();
     }
 }
 
 int runDemo() {
     runSetup();
-    precalculateShow();
-    clearToBlack();
+    precalculate();
+    resetGLState(blackColour);
     platformSwapBuffers();
     platformSleep(kStartPauseMilliseconds);
     demoRunning += 1;
-    clearToBlack();
-    startShowMusic();
+    resetGLState(blackColour);
+    startMusic("data/morlanthe.mp3", 142.0f, loopMusic);
 
     runFrameLoop();
 
-    stopShowMusic();
+    stopMusic();
     killGlWindow();
     return 0;
 }

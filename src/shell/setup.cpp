@@ -1,6 +1,9 @@
-// The set-up sequence: the dialog, then the window and GL context with the driver checks.
+// The set-up sequence: the dialog, the window and GL context with the driver checks, the first
+// textures and the shader system.
 #include <cstdlib>
 
+#include "assets/texture.h"
+#include "render/shaders.h"
 #include "shell/app.h"
 #include "shell/setup.h"
 #include "shell/setup_choices.h"
@@ -12,6 +15,7 @@ void runSetup() {
         fatalError("Error occured while creating a window!");
     checkExtensions();
     checkFramebufferAlpha();
-    // Set-up steps 5 to 7 come here, in this order, as they are built: the two 128 x 128
-    // start-up textures, the white texture, and the shader system (initShaders).
+    // The two 128 x 128 start-up textures and the white texture: the loading bar's first steps.
+    makeStartupTextures();
+    initShaders();
 }

@@ -276,6 +276,25 @@ TEST_F(EndToEnd, ClosingTheShowWindowEndsItWithStatusZero) {
     EXPECT_EQ(standardError(), "");
 }
 
+TEST_F(EndToEnd, PagingToTheLastPatternsLetsTheMusicEndTheShowWithStatusZero) {
+    ASSERT_NE(x.display, nullptr) << "needs an X display";
+    start({});
+    const Window show = runFromDialog();
+    ASSERT_NE(show, 0u) << "no show window";
+    // Precalculation and the two-second black frame come before the music; keys pressed
+    // earlier have no stream to move.
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    runCommand("timeout 5 xdotool windowfocus --sync " + std::to_string(show) + " 2>/dev/null");
+    for (int pattern = 0; pattern < 26; ++pattern) {
+        runCommand("timeout 5 xdotool key Next 2>/dev/null");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_FALSE(exited()) << "the show ended before its music";
+    // About a pattern of music (under seven seconds) is left; the show then ends by itself.
+    EXPECT_EQ(exitStatus(60), 0);
+    EXPECT_EQ(standardError(), "");
+}
+
 TEST_F(EndToEnd, ClosingTheDialogEndsWithStatusZero) {
     ASSERT_NE(x.display, nullptr) << "needs an X display";
     start({});

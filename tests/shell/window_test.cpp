@@ -17,6 +17,7 @@
 #include "shell/keys.h"
 #include "shell/main_loop.h"
 #include "shell/window.h"
+#include "show_resources.h"
 
 namespace {
 SDL_Window* sdlWindow(PlatformWindow* window) {
@@ -240,6 +241,8 @@ TEST(Keys, EscIncrementsQuitRequested) {
 
 TEST_F(ShowWindow, ClosingTheShowWindowEndsTheLoop) {
     openShowWindow();
+    // Frames may be drawn before the close arrives.
+    prepareShowResources();
     pushWindowEvent(currentGlWindow(), SDL_WINDOWEVENT_CLOSE);
     runFrameLoop();
     EXPECT_EQ(quitRequested.load(), 1);
@@ -251,14 +254,17 @@ TEST_F(ShowWindow, TheFirstWindowsCloseDoesNotEndTheLoop) {
     // Queued while the first window still exists, taken after it is gone.
     pushWindowEvent(first, SDL_WINDOWEVENT_CLOSE);
     checkExtensions();
+    prepareShowResources();
     pushKey(SDLK_ESCAPE);
     runFrameLoop();
     EXPECT_EQ(quitRequested.load(), 1);
     EXPECT_FALSE(quitEventWaiting()) << "the first window's close posted a quit";
 }
 
-TEST_F(ShowWindow, FramesAreClearedAndPresentedUntilEsc) {
+TEST_F(ShowWindow, FramesAreDrawnAndPresentedUntilEsc) {
     openShowWindow();
+    prepareShowResources();
+    demoRunning = 1;
     glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     platformSwapBuffers();
@@ -269,12 +275,13 @@ TEST_F(ShowWindow, FramesAreClearedAndPresentedUntilEsc) {
     runFrameLoop();
     viewer.join();
     EXPECT_EQ(quitRequested.load(), 1);
-    // The last presented frame is black where the red one was.
+    // The last presented frame is the show's first picture (its clock stands at 0 without
+    // music), dark where the red one was.
     glReadBuffer(GL_FRONT);
-    unsigned char pixel[4] = {1, 1, 1, 1};
+    unsigned char pixel[4] = {255, 255, 255, 255};
     glReadPixels(screenWidth / 2, screenHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    EXPECT_EQ(pixel[0], 0);
-    EXPECT_EQ(pixel[1], 0);
-    EXPECT_EQ(pixel[2], 0);
+    EXPECT_LT(pixel[0], 100);
+    EXPECT_LT(pixel[1], 100);
+    EXPECT_LT(pixel[2], 100);
 }
 } // namespace

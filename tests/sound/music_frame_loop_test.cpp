@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "message_box_recorder.h"
+#include "show_resources.h"
 #include "platform/video.h"
 #include "shell/app.h"
 #include "shell/main_loop.h"
@@ -32,6 +33,7 @@ TEST(MusicFrameLoop, MusicThatDoesNotLoopEndsTheLoopOnce) {
     ASSERT_NE(createFirstWindow(0, 16, kWindowTitle, 0, 0), nullptr);
     checkExtensions();
     ASSERT_NE(currentGlWindow(), nullptr);
+    prepareShowResources();
 
     const std::string file = "/tmp/music_frame_loop_" + std::to_string(getpid()) + ".mp3";
     const std::vector<uint8_t> mp3 = encodeMp3(makeClickSignal(kTestRate / 2));
