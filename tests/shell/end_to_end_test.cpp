@@ -284,14 +284,18 @@ TEST_F(EndToEnd, PagingToTheLastPatternsLetsTheMusicEndTheShowWithStatusZero) {
     // Precalculation and the two-second black frame come before the music; keys pressed
     // earlier have no stream to move.
     std::this_thread::sleep_for(std::chrono::seconds(5));
-    runCommand("timeout 5 xdotool windowfocus --sync " + std::to_string(show) + " 2>/dev/null");
-    for (int pattern = 0; pattern < 26; ++pattern) {
+    // Page Down jumps a pattern at a time; the show is 27 patterns long. Other tests' windows
+    // may take the focus, so every press focuses the show first, and presses go on until the
+    // music has ended: past the last pattern a jump lands on the end of the music.
+    int presses = 0;
+    while (!exited() && presses < 120) {
+        runCommand("timeout 5 xdotool windowfocus --sync " + std::to_string(show) + " 2>/dev/null");
         runCommand("timeout 5 xdotool key Next 2>/dev/null");
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ++presses;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
-    EXPECT_FALSE(exited()) << "the show ended before its music";
-    // About a pattern of music (under seven seconds) is left; the show then ends by itself.
-    EXPECT_EQ(exitStatus(60), 0);
+    EXPECT_GE(presses, 26) << "the show ended before its music";
+    EXPECT_EQ(exitStatus(30), 0);
     EXPECT_EQ(standardError(), "");
 }
 
