@@ -41,20 +41,23 @@ void drawCredits(float t) {
     printText(font, -0.9f, -0.75f, 0, 0.0f, 0.06f, 1.0f, 0, roleColours, nullptr, RF_ALPHA_BLEND, "%s", role);
     printText(font, -0.9f, -0.9f, 0, 0.0f, 0.09f, 1.0f, 0, nameColours, nullptr, RF_ALPHA_BLEND, "%s", name);
 }
-}  // namespace
+} // namespace
 
 void wipeColours(float* colours, float phase, int32_t count) {
     const float n = static_cast<float>(count);
     const float b = std::fmod(2.0f * n * phase, n);
     if (phase < 0.0f || phase > 1.0f) {
-        for (int32_t i = 0; i < 4 * count; i++) colours[i] = 0.0f;
+        for (int32_t i = 0; i < 4 * count; i++)
+            colours[i] = 0.0f;
         return;
     }
     for (int32_t i = 0; i < count; i++) {
         const float c = static_cast<float>(i) - b;
         float alpha;
-        if (phase < 0.5f) alpha = c < 0.0f ? 1.0f : (c <= 1.0f ? 1.0f - c : 0.0f);
-        else alpha = c < 0.0f ? 0.0f : (c <= 1.0f ? c : 1.0f);
+        if (phase < 0.5f)
+            alpha = c < 0.0f ? 1.0f : (c <= 1.0f ? 1.0f - c : 0.0f);
+        else
+            alpha = c < 0.0f ? 0.0f : (c <= 1.0f ? c : 1.0f);
         colours[i * 4 + 0] = 1.0f;
         colours[i * 4 + 1] = 1.0f;
         colours[i * 4 + 2] = 1.0f;
@@ -72,25 +75,33 @@ void drawGreetings(float x) {
     wipeColours(coloursA, phaseA, kLineLength);
     wipeColours(coloursB, phaseB, kLineLength);
     beginOverlay(0);
-    if (x < 0.625f) wipeColours(headerColours, x - 0.125f, kLineLength);
-    else if (x >= 3.25f) wipeColours(headerColours, (x - 3.25f) * 2.0f + 0.5f, kLineLength);
+    if (x < 0.625f)
+        wipeColours(headerColours, x - 0.125f, kLineLength);
+    else if (x >= 3.25f)
+        wipeColours(headerColours, (x - 3.25f) * 2.0f + 0.5f, kLineLength);
     else
-        for (int32_t i = 0; i < 16 * 4; i++) headerColours[i] = 1.0f;
+        for (int32_t i = 0; i < 16 * 4; i++)
+            headerColours[i] = 1.0f;
     if (x >= 0.125f)
-        printText(font, -0.9f, -0.8f, 0, 0.0f, 0.05f, 1.0f, 0, headerColours, nullptr, RF_ALPHA_BLEND, "peace to");
+        printText(font, -0.9f, -0.8f, 0, 0.0f, 0.05f, 1.0f, 0, headerColours, nullptr, RF_ALPHA_BLEND,
+                  "peace to");
     printText(font, -0.9f, -0.9f, 0, 0.0f, 0.065f, 1.0f, 0, coloursA, nullptr, RF_ALPHA_BLEND, "%s",
               greetingNames[lineA]);
     printText(font, -0.9f, -0.9f, 0, 0.0f, 0.065f, 1.0f, 0, coloursB, nullptr, RF_ALPHA_BLEND, "%s",
               greetingNames[lineB]);
 }
 
-void timelineFrame() { timelineFrameAt(demoTime()); }
+void timelineFrame() {
+    timelineFrameAt(demoTime());
+}
 
 void timelineFrameAt(float t) {
     // Scene A; its last quarter pattern is captured for the cross-fade into scene B.
     if (t < 3.75f) {
-        if (t >= 3.5f) drawOpeningScene(t, t, nullptr, 0, SCENE_COPY_OUT, screenCopyB);
-        else drawOpeningScene(t, t, nullptr, 0, 0, nullptr);
+        if (t >= 3.5f)
+            drawOpeningScene(t, t, nullptr, 0, SCENE_COPY_OUT, screenCopyB);
+        else
+            drawOpeningScene(t, t, nullptr, 0, 0, nullptr);
     }
     if (t >= 3.5f && t < 14.0f) {
         // The planet's intro ease pair; each half starts at its own moment.
@@ -100,16 +111,20 @@ void timelineFrameAt(float t) {
         if (t < 3.75f) ease[1] = 0.0f;
         if (t < 3.875f) ease[0] = 0.0f;
         drawPlanetScene(t - 4.0f, t, ease, 0, 0, nullptr);
-        if (t < 3.75f) drawOverlayScaled(screenCopyB, 1.0f - (t - 3.5f) * 4.0f, 1.0f, 1.0f, 1.0f, RF_ALPHA_BLEND);
+        if (t < 3.75f)
+            drawOverlayScaled(screenCopyB, 1.0f - (t - 3.5f) * 4.0f, 1.0f, 1.0f, 1.0f, RF_ALPHA_BLEND);
     }
     if (t >= 14.0f && t < 18.0f) {
-        if (t >= 17.75f) drawHollowWorldScene(t - 14.0f, t, nullptr, 0, SCENE_COPY_OUT, screenCopyB);
-        else drawHollowWorldScene(t - 14.0f, t, nullptr, 0, 0, nullptr);
+        if (t >= 17.75f)
+            drawHollowWorldScene(t - 14.0f, t, nullptr, 0, SCENE_COPY_OUT, screenCopyB);
+        else
+            drawHollowWorldScene(t - 14.0f, t, nullptr, 0, 0, nullptr);
     }
     if (t >= 17.75f) {
         drawFinaleScene(t - 18.0f, t, nullptr, 0, 0, nullptr);
         // The hollow world's last picture stays half visible until the finale's first beat.
-        if (t < 18.0f) drawOverlayScaled(screenCopyB, (18.0f - t) * 2.0f + 0.5f, 1.0f, 1.0f, 1.0f, RF_ALPHA_BLEND);
+        if (t < 18.0f)
+            drawOverlayScaled(screenCopyB, (18.0f - t) * 2.0f + 0.5f, 1.0f, 1.0f, 1.0f, RF_ALPHA_BLEND);
     }
     drawOverlay(leiskaTexture, 1.0f, RF_MULTIPLY);
     drawTitle(t);

@@ -40,8 +40,10 @@ Mesh* tubeMesh;
 Mesh* bevelledCubeMesh;
 
 namespace {
-Texture* loadImage(const char* file) { return loadTexture(file, nullptr, nullptr, 1.0f, 1.0f, 1.0f, 0); }
-}  // namespace
+Texture* loadImage(const char* file) {
+    return loadTexture(file, nullptr, nullptr, 1.0f, 1.0f, 1.0f, 0);
+}
+} // namespace
 
 void precalculate() {
     // Loading-bar steps 4 to 7: screen copies A, B, C and the 256 x 256 target.

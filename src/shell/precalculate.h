@@ -30,12 +30,12 @@ extern Texture* die42Texture;       // "data/die42.jpg"
 extern Texture* leiskaTexture;      // "data/leiska.jpg", multiplied over every frame
 
 // Static meshes.
-extern Mesh* boxMesh;            // makeBox(1)
-extern Mesh* sphereMesh;         // 64 x 64
-extern Mesh* wrappedSphereMesh;  // 32 x 32
-extern Mesh* openSphereMesh;     // 32 x 32
-extern Mesh* gridMesh;           // 16 x 16, drawn by no scene
-extern Mesh* tubeMesh;           // 32 x 8, drawn by no scene
+extern Mesh* boxMesh;           // makeBox(1)
+extern Mesh* sphereMesh;        // 64 x 64
+extern Mesh* wrappedSphereMesh; // 32 x 32
+extern Mesh* openSphereMesh;    // 32 x 32
+extern Mesh* gridMesh;          // 16 x 16, drawn by no scene
+extern Mesh* tubeMesh;          // 32 x 8, drawn by no scene
 extern Mesh* bevelledCubeMesh;
 
 // Makes everything above, the render targets, the planets, the tendril bundle and the

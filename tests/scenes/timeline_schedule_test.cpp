@@ -7,25 +7,34 @@
 #include "scenes/timeline_schedule.h"
 
 namespace {
-float alphaOf(const float* colours, int i) { return colours[i * 4 + 3]; }
-}  // namespace
+float alphaOf(const float* colours, int i) {
+    return colours[i * 4 + 3];
+}
+} // namespace
 
 TEST(WipeColours, PhaseOutsideZeroToOneBlanksEveryCharacter) {
     float colours[32 * 4];
-    for (float& c : colours) c = 0.5f;
+    for (float& c : colours)
+        c = 0.5f;
     wipeColours(colours, 1.2f, 32);
-    for (float c : colours) EXPECT_EQ(c, 0.0f);
-    for (float& c : colours) c = 0.5f;
+    for (float c : colours)
+        EXPECT_EQ(c, 0.0f);
+    for (float& c : colours)
+        c = 0.5f;
     wipeColours(colours, -0.01f, 32);
-    for (float c : colours) EXPECT_EQ(c, 0.0f);
+    for (float c : colours)
+        EXPECT_EQ(c, 0.0f);
 }
 
 TEST(WipeColours, QuarterPhaseShowsTheFirstSeventeenCharacters) {
     float colours[32 * 4];
     wipeColours(colours, 0.25f, 32);
-    for (int i = 0; i <= 16; i++) EXPECT_EQ(alphaOf(colours, i), 1.0f) << i;
-    for (int i = 17; i < 32; i++) EXPECT_EQ(alphaOf(colours, i), 0.0f) << i;
-    for (int i = 0; i < 32; i++) EXPECT_EQ(colours[i * 4], 1.0f);
+    for (int i = 0; i <= 16; i++)
+        EXPECT_EQ(alphaOf(colours, i), 1.0f) << i;
+    for (int i = 17; i < 32; i++)
+        EXPECT_EQ(alphaOf(colours, i), 0.0f) << i;
+    for (int i = 0; i < 32; i++)
+        EXPECT_EQ(colours[i * 4], 1.0f);
 }
 
 TEST(WipeColours, SoftEdgeWhileWipingInAndOut) {
@@ -44,15 +53,20 @@ TEST(WipeColours, SoftEdgeWhileWipingInAndOut) {
 
 struct TitleCase {
     float t;
-    const char* line;  // null: no title drawn
+    const char* line; // null: no title drawn
     float phase;
 };
 
 TEST(TitleSchedule, LinesAndPhases) {
     const TitleCase cases[] = {
-        {0.99f, nullptr, 0.0f},   {1.0f, "vaskorine", 0.0f},         {1.75f, "vaskorine", 0.75f},
-        {2.25f, nullptr, 1.0f},   {2.5f, "qrn-05: ostravel", 0.0f},  {3.25f, "qrn-05: ostravel", 0.75f},
-        {3.6f, nullptr, 1.0f},    {4.0f, nullptr, 0.0f},
+        {0.99f, nullptr, 0.0f},
+        {1.0f, "vaskorine", 0.0f},
+        {1.75f, "vaskorine", 0.75f},
+        {2.25f, nullptr, 1.0f},
+        {2.5f, "qrn-05: ostravel", 0.0f},
+        {3.25f, "qrn-05: ostravel", 0.75f},
+        {3.6f, nullptr, 1.0f},
+        {4.0f, nullptr, 0.0f},
     };
     for (const TitleCase& c : cases) {
         float phase = -1.0f;
@@ -99,8 +113,10 @@ TEST(GreetingSchedule, TableHoldsTwelveNamesBetweenBlankFields) {
     EXPECT_STREQ(greetingNames[0], "                ");
     EXPECT_STREQ(greetingNames[1], "quorvel         ");
     EXPECT_STREQ(greetingNames[12], "brennomi        ");
-    for (int i = 13; i < kGreetingCount; i++) EXPECT_STREQ(greetingNames[i], "                ");
-    for (int i = 0; i < kGreetingCount; i++) EXPECT_EQ(std::strlen(greetingNames[i]), 16u);
+    for (int i = 13; i < kGreetingCount; i++)
+        EXPECT_STREQ(greetingNames[i], "                ");
+    for (int i = 0; i < kGreetingCount; i++)
+        EXPECT_EQ(std::strlen(greetingNames[i]), 16u);
 }
 
 TEST(GreetingSchedule, NameKStartsAtAQuarterPatternTimesK) {

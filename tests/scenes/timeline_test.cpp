@@ -34,7 +34,7 @@ void recordScene(char scene, float t, const float* extra, int32_t captureFlags, 
         beginScene(blackColour);
     }
 }
-}  // namespace
+} // namespace
 
 void drawOpeningScene(float t, float, const float* extra, int32_t, int32_t flags, Texture* target) {
     recordScene('A', t, extra, flags, target);
@@ -50,7 +50,7 @@ void drawFinaleScene(float t, float, const float* extra, int32_t, int32_t flags,
 }
 
 class Timeline : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         openTestGlContext(320, 180);
         viewportFraction = 1.0f;
@@ -138,6 +138,7 @@ TEST_F(Timeline, TitleIsBrightAroundTheCentre) {
     glReadPixels(0, 0, 320, 180, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     int bright = 0;
     for (int y = 60; y < 120; y++)
-        for (int x = 40; x < 280; x++) bright += pixels[(y * 320 + x) * 4 + 1] > 128;
+        for (int x = 40; x < 280; x++)
+            bright += pixels[(y * 320 + x) * 4 + 1] > 128;
     EXPECT_GT(bright, 100);
 }

@@ -1,5 +1,6 @@
 // Font metrics from a font image written by the test, and text layout read back as pixels.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <jpeglib.h>
 
@@ -38,7 +39,8 @@ Ink standardInk(int, int) {
 // Writes the font image: ink in rows 8 to 55 of each cell, at full quality without chroma
 // subsampling, so that flat 8 x 8 blocks come back exactly.
 std::string writeFontImage(const std::string& name, const InkOf& inkOf) {
-    const std::string path = testing::TempDir() + name;
+    // Tests of one fixture run side by side in processes of their own: each writes its own file.
+    const std::string path = testing::TempDir() + std::to_string(getpid()) + "_" + name;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return path;
     jpeg_compress_struct info;

@@ -11,7 +11,7 @@ bool parse(std::vector<const char*> args, RenderOptions* options, std::string* e
     args.insert(args.begin(), "ostravel-render");
     return parseRenderOptions(static_cast<int>(args.size()), args.data(), options, error);
 }
-}  // namespace
+} // namespace
 
 TEST(RenderOptions, SingleFrameWithDefaults) {
     RenderOptions options;
@@ -28,8 +28,8 @@ TEST(RenderOptions, SingleFrameWithDefaults) {
 TEST(RenderOptions, RangeWithSizeAndShape) {
     RenderOptions options;
     std::string error;
-    ASSERT_TRUE(parse({"--from", "1", "--to", "2", "--fps", "25", "--size", "640x360", "--shape", "16:10", "--out",
-                       "frames"},
+    ASSERT_TRUE(parse({"--from", "1", "--to", "2", "--fps", "25", "--size", "640x360", "--shape", "16:10",
+                       "--out", "frames"},
                       &options, &error))
         << error;
     EXPECT_FALSE(options.single);

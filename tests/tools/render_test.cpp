@@ -12,9 +12,16 @@
 #include <vector>
 
 namespace {
-// Runs the renderer with arguments; its exit status.
+// Every test runs in a process of its own, side by side with others: names carry the test's name.
+std::string ownName(const std::string& name) {
+    return std::string("render_test_") + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+           name;
+}
+
+// Runs the renderer with arguments, its standard error going to ownName("stderr.txt"); its exit status.
 int runRenderer(const std::string& arguments) {
-    const std::string command = std::string(OSTRAVEL_RENDER_PATH) + " " + arguments + " 2>render_test_stderr.txt";
+    const std::string command =
+        std::string(OSTRAVEL_RENDER_PATH) + " " + arguments + " 2>" + ownName("stderr.txt");
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -38,7 +45,8 @@ struct Picture {
     }
     int maxValue() const {
         int m = 0;
-        for (uint8_t v : rgb) m = v > m ? v : m;
+        for (uint8_t v : rgb)
+            m = v > m ? v : m;
         return m;
     }
 };
@@ -56,36 +64,38 @@ Picture readPng(const std::string& path) {
     picture.height = static_cast<int>(image.height);
     return picture;
 }
-}  // namespace
+} // namespace
 
 TEST(OfflineRenderer, TitleFrameShowsBrightTextAroundTheCentre) {
-    ASSERT_EQ(runRenderer("--time 1.5 --size 320x180 --out render_title.png"), 0) << readFile("render_test_stderr.txt");
-    const Picture picture = readPng("render_title.png");
+    ASSERT_EQ(runRenderer("--time 1.5 --size 320x180 --out " + ownName("render_title.png")), 0)
+        << readFile(ownName("stderr.txt"));
+    const Picture picture = readPng(ownName("render_title.png"));
     ASSERT_EQ(picture.width, 320);
     ASSERT_EQ(picture.height, 180);
     EXPECT_GT(picture.brightAround(160, 90, 20), 50);
 }
 
 TEST(OfflineRenderer, FrameAfterTheEndIsBlack) {
-    ASSERT_EQ(runRenderer("--time 27.5 --size 320x180 --out render_end.png"), 0) << readFile("render_test_stderr.txt");
-    const Picture picture = readPng("render_end.png");
+    ASSERT_EQ(runRenderer("--time 27.5 --size 320x180 --out " + ownName("render_end.png")), 0)
+        << readFile(ownName("stderr.txt"));
+    const Picture picture = readPng(ownName("render_end.png"));
     ASSERT_EQ(picture.width, 320);
     EXPECT_LE(picture.maxValue(), 2);
 }
 
 TEST(OfflineRenderer, SameTimeGivesIdenticalFiles) {
-    ASSERT_EQ(runRenderer("--time 5.5 --size 256x144 --out render_same_1.png"), 0);
-    ASSERT_EQ(runRenderer("--time 5.5 --size 256x144 --out render_same_2.png"), 0);
-    const std::string first = readFile("render_same_1.png");
+    ASSERT_EQ(runRenderer("--time 5.5 --size 256x144 --out " + ownName("render_same_1.png")), 0);
+    ASSERT_EQ(runRenderer("--time 5.5 --size 256x144 --out " + ownName("render_same_2.png")), 0);
+    const std::string first = readFile(ownName("render_same_1.png"));
     EXPECT_FALSE(first.empty());
-    EXPECT_EQ(first, readFile("render_same_2.png"));
+    EXPECT_EQ(first, readFile(ownName("render_same_2.png")));
 }
 
 TEST(OfflineRenderer, RangeWritesNumberedFramesInOrder) {
     std::system("rm -rf render_range");
     // 0.1 pattern is 0.676 s: at 10 frames a second, frames 0 to 6.
     ASSERT_EQ(runRenderer("--from 14.0 --to 14.1 --fps 10 --size 160x90 --out render_range"), 0)
-        << readFile("render_test_stderr.txt");
+        << readFile(ownName("stderr.txt"));
     for (int i = 0; i <= 6; i++) {
         char name[64];
         std::snprintf(name, sizeof name, "render_range/%06d.png", i);
@@ -96,5 +106,5 @@ TEST(OfflineRenderer, RangeWritesNumberedFramesInOrder) {
 
 TEST(OfflineRenderer, BadOptionsExitWithStatusTwoAndSayWhy) {
     EXPECT_EQ(runRenderer("--time soon --out x.png"), 2);
-    EXPECT_NE(readFile("render_test_stderr.txt").find("--time"), std::string::npos);
+    EXPECT_NE(readFile(ownName("stderr.txt")).find("--time"), std::string::npos);
 }

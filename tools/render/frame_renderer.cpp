@@ -60,7 +60,7 @@ bool createOffscreenContext(int width, int height) {
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     return true;
 }
-}  // namespace
+} // namespace
 
 bool openOffscreenShow(int width, int height, int shape) {
     if (!createOffscreenContext(width, height)) return false;

@@ -27,10 +27,11 @@ bool parseSize(const char* text, int* width, int* height) {
     *height = h;
     return true;
 }
-}  // namespace
+} // namespace
 
 const char* renderUsage() {
-    return "usage: ostravel-render (--time T | --from A --to B --fps F) [--size WxH] [--shape 4:3|16:10|16:9]\n"
+    return "usage: ostravel-render (--time T | --from A --to B --fps F) [--size WxH] [--shape "
+           "4:3|16:10|16:9]\n"
            "                      --out PATH\n"
            "Renders the frames the show displays at the given demo times (in patterns of 16 beats)\n"
            "into PNG files, with no window on screen and no sound.\n"
@@ -59,16 +60,25 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions* option
         }
         const char* value = argv[++i];
         bool ok = true;
-        if (std::strcmp(arg, "--time") == 0) ok = haveTime = parseFloat(value, &options->time);
-        else if (std::strcmp(arg, "--from") == 0) ok = haveFrom = parseFloat(value, &options->from);
-        else if (std::strcmp(arg, "--to") == 0) ok = haveTo = parseFloat(value, &options->to);
-        else if (std::strcmp(arg, "--fps") == 0) ok = haveFps = parseFloat(value, &options->fps) && options->fps > 0.0f;
-        else if (std::strcmp(arg, "--size") == 0) ok = parseSize(value, &options->width, &options->height);
+        if (std::strcmp(arg, "--time") == 0)
+            ok = haveTime = parseFloat(value, &options->time);
+        else if (std::strcmp(arg, "--from") == 0)
+            ok = haveFrom = parseFloat(value, &options->from);
+        else if (std::strcmp(arg, "--to") == 0)
+            ok = haveTo = parseFloat(value, &options->to);
+        else if (std::strcmp(arg, "--fps") == 0)
+            ok = haveFps = parseFloat(value, &options->fps) && options->fps > 0.0f;
+        else if (std::strcmp(arg, "--size") == 0)
+            ok = parseSize(value, &options->width, &options->height);
         else if (std::strcmp(arg, "--shape") == 0) {
-            if (std::strcmp(value, "4:3") == 0) options->shape = 0;
-            else if (std::strcmp(value, "16:10") == 0) options->shape = 1;
-            else if (std::strcmp(value, "16:9") == 0) options->shape = 2;
-            else ok = false;
+            if (std::strcmp(value, "4:3") == 0)
+                options->shape = 0;
+            else if (std::strcmp(value, "16:10") == 0)
+                options->shape = 1;
+            else if (std::strcmp(value, "16:9") == 0)
+                options->shape = 2;
+            else
+                ok = false;
         } else if (std::strcmp(arg, "--out") == 0) {
             options->out = value;
             ok = !options->out.empty();

@@ -4,12 +4,12 @@
 #include <string>
 
 struct RenderOptions {
-    bool single = true;     // --time T, else --from A --to B --fps F
-    float time = 0.0f;      // demo time in patterns
+    bool single = true; // --time T, else --from A --to B --fps F
+    float time = 0.0f;  // demo time in patterns
     float from = 0.0f, to = 0.0f, fps = 30.0f;
     int width = 1280, height = 720;
-    int shape = 2;          // 0 = 4:3, 1 = 16:10, 2 = 16:9
-    std::string out;        // the PNG file, or for a range the folder
+    int shape = 2;   // 0 = 4:3, 1 = 16:10, 2 = 16:9
+    std::string out; // the PNG file, or for a range the folder
     bool help = false;
 };
 
