@@ -1,6 +1,7 @@
 // Linked into every test executable ahead of the library, so its definition replaces the real box.
 #include "message_box_recorder.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 std::vector<RecordedMessage>& recordedMessages() {
@@ -8,7 +9,11 @@ std::vector<RecordedMessage>& recordedMessages() {
     return messages;
 }
 
-void platformMessageBox(const char* text, MessageIcon icon) { recordedMessages().push_back({text, icon}); }
+// Also written to standard error, as the real box does, so that death tests can match the message.
+void platformMessageBox(const char* text, MessageIcon icon) {
+    recordedMessages().push_back({text, icon});
+    std::fprintf(stderr, "%s\n", text);
+}
 
 ContinuableErrors::ContinuableErrors() {
     setenv("FUCK_TRESK", "1", 1);

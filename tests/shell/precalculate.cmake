@@ -1,0 +1,1 @@
+ostravel_add_test(test_shell_precalculate ${CMAKE_CURRENT_LIST_DIR}/precalculate_test.cpp)
