@@ -12,7 +12,7 @@
 #include "assets/texture.h"
 #include "gl_test_context.h"
 #include "message_box_recorder.h"
-#include "texture_jpeg_writer.h"
+#include "test_jpeg.h"
 
 namespace {
 std::string tempPath(const std::string& name) {

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <jpeglib.h>
-
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -12,6 +10,7 @@
 #include "assets/texture.h"
 #include "gl_test_context.h"
 #include "message_box_recorder.h"
+#include "test_jpeg.h"
 #include "platform/gl.h"
 #include "render/render_flags.h"
 #include "shell/app.h"
@@ -41,42 +40,14 @@ Ink standardInk(int, int) {
 std::string writeFontImage(const std::string& name, const InkOf& inkOf) {
     // Tests of one fixture run side by side in processes of their own: each writes its own file.
     const std::string path = testing::TempDir() + std::to_string(getpid()) + "_" + name;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return path;
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file);
-    info.image_width = kImageSize;
-    info.image_height = kImageSize;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 100, TRUE);
-    for (int c = 0; c < info.num_components; c++) {
-        info.comp_info[c].h_samp_factor = 1;
-        info.comp_info[c].v_samp_factor = 1;
-    }
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(kImageSize * 3);
-    while (info.next_scanline < info.image_height) {
-        const int y = static_cast<int>(info.next_scanline);
-        for (int x = 0; x < kImageSize; x++) {
-            const Ink ink = inkOf(y / kCell, x / kCell);
-            const int k = x % kCell;
-            const int inCellY = y % kCell;
-            const bool inked = k >= ink.first && k <= ink.last && inCellY >= 8 && inCellY < 56;
-            row[x * 3] = inked ? ink.red : ink.background;
-            row[x * 3 + 1] = row[x * 3 + 2] = inked ? ink.greenBlue : ink.background;
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::fclose(file);
-    return path;
+    return writeJpeg(path, kImageSize, kImageSize, [&](int x, int y, uint8_t* rgb) {
+        const Ink ink = inkOf(y / kCell, x / kCell);
+        const int k = x % kCell;
+        const int inCellY = y % kCell;
+        const bool inked = k >= ink.first && k <= ink.last && inCellY >= 8 && inCellY < 56;
+        rgb[0] = inked ? ink.red : ink.background;
+        rgb[1] = rgb[2] = inked ? ink.greenBlue : ink.background;
+    });
 }
 
 // Layout is read in a 256 x 64 window that the overlay view covers whole: with size 2/9 one

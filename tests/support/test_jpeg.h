@@ -1,4 +1,4 @@
-// Writing small JPEG files for the image-texture tests, with libjpeg's compressor.
+// Writing small JPEG files for tests, with libjpeg's compressor.
 #pragma once
 
 #include <cstdint>
