@@ -10,6 +10,7 @@
 #include "frame_renderer.h"
 #include "png_writer.h"
 #include "render_options.h"
+#include "sound/music.h"
 
 int main(int argc, char** argv) {
     RenderOptions options;
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Frames in order, so that what the scenes carry from frame to frame is what a viewer sees.
-    const double patternsPerSecond = 142.0 / 60.0 / 16.0;
+    // The soundtrack's tempo, set when the show opened its music: 16 beats a pattern.
+    const double patternsPerSecond = musicBpm / 60.0 / 16.0;
     for (long frame = 0;; frame++) {
         const double time = options.from + frame / options.fps * patternsPerSecond;
         if (time > options.to) break;
