@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // Texture coordinates that jump by more than this along an edge wrap around the seam.
 constexpr float kSeamJump = 0.8f;
 // Corners below 1 - kSeamJump move one repeat up when their triangle crosses the seam.

@@ -4,12 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <numbers>
 
 #include "shell/app.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // The three arrays a generator fills; they belong to the mesh once built.
 struct ShapeArrays {
@@ -83,7 +82,7 @@ Mesh* makeRingSphere(int32_t slices, int32_t stacks, RenderFlags options,
     for (int32_t i = 0; i <= stacks; ++i) {
         const double theta = polarAngle(i, stacks);
         for (int32_t k = 0; k < slices; ++k) {
-            const double phi = 2.0 * k * kPi / slices;
+            const double phi = 2.0 * k * std::numbers::pi / slices;
             setVertex(shape, i * slices + k, ringRadius(theta) * sinOf(phi), cosOf(theta),
                       ringRadius(theta) * cosOf(phi), float(k) / float(slices), float(i) / float(stacks));
         }
@@ -102,11 +101,11 @@ Mesh* makeRingSphere(int32_t slices, int32_t stacks, RenderFlags options,
 
 // A hair past the pole, so that ring 0 is a tiny circle and no triangle collapses.
 double wrappedPolarAngle(int32_t ring, int32_t stacks) {
-    return (ring + 0.0000001) * kPi / stacks;
+    return (ring + 0.0000001) * std::numbers::pi / stacks;
 }
 // Stops at 0.95 of the way down, leaving the lower pole open.
 double openPolarAngle(int32_t ring, int32_t stacks) {
-    return (0.95 * ring * kPi + 0.05) / stacks;
+    return (0.95 * ring * std::numbers::pi + 0.05) / stacks;
 }
 
 } // namespace
@@ -142,9 +141,9 @@ Mesh* makeSphere(int32_t slices, int32_t stacks, RenderFlags options) {
     const int32_t width = slices + 1;
     ShapeArrays shape = allocateShape(width * (stacks + 1), 2 * slices * stacks);
     for (int32_t i = 0; i <= stacks; ++i) {
-        const double theta = i * kPi / stacks;
+        const double theta = i * std::numbers::pi / stacks;
         for (int32_t k = 0; k <= slices; ++k) {
-            const double phi = 2.0 * k * kPi / slices;
+            const double phi = 2.0 * k * std::numbers::pi / slices;
             setVertex(shape, i * width + k, ringRadius(theta) * sinOf(phi), cosOf(theta),
                       ringRadius(theta) * cosOf(phi), float(k) / float(slices), float(i) / float(stacks));
         }
@@ -181,7 +180,7 @@ Mesh* makeTube(int32_t slices, int32_t rows, RenderFlags options) {
     ShapeArrays shape = allocateShape(width * (rows + 1), 2 * slices * rows);
     for (int32_t i = 0; i <= rows; ++i) {
         for (int32_t k = 0; k <= slices; ++k) {
-            const double phi = 2.0 * k * kPi / slices;
+            const double phi = 2.0 * k * std::numbers::pi / slices;
             setVertex(shape, i * width + k, sinOf(phi), float(rows) / 2.0f - float(i), cosOf(phi),
                       float(k) / float(slices), float(i) / float(rows));
         }

@@ -22,7 +22,6 @@ constexpr int32_t kChainCount = 16;
 constexpr int32_t kMaxChainSpheres = 10; // chains hold 4..9
 constexpr float kChainOrbit = 7.0f;
 constexpr float kChainScale = 20.0f;
-constexpr float kPi = 3.14159265358979f;
 
 // Size of the next sphere; carries over from one chain to the next.
 float chainSize = 0.75f;

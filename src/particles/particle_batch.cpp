@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "render/camera.h"
 #include "shell/app.h"
@@ -70,7 +71,7 @@ void radixSortDepths(int32_t count) {
 
 void buildParticleTables(ParticleTables& tables) {
     if (tables.built) return;
-    const double pi = 3.14159265358979323846;
+    constexpr double pi = std::numbers::pi;
     for (int32_t j = 0; j < kAngleSteps; ++j) {
         double theta = j * 2.0 * pi / kAngleSteps - pi / 4.0;
         tables.sines[j] = float(std::sin(theta));

@@ -7,7 +7,7 @@
 uint32_t randomState = 0;
 
 namespace {
-constexpr int kSineTableSize = 2048;  // a power of two: indices wrap with AND
+constexpr int kSineTableSize = 2048; // a power of two: indices wrap with AND
 float sineTable[kSineTableSize];
 bool sineTableFilled = false;
 
@@ -15,11 +15,15 @@ uint32_t stepRandomState() {
     randomState = randomState * 69069u + 1u;
     return randomState;
 }
-}  // namespace
+} // namespace
 
-int32_t randomInt() { return static_cast<int32_t>(stepRandomState() >> 17); }
+int32_t randomInt() {
+    return static_cast<int32_t>(stepRandomState() >> 17);
+}
 
-float randomFloat() { return static_cast<float>(static_cast<double>(stepRandomState()) / 4294967296.0); }
+float randomFloat() {
+    return static_cast<float>(static_cast<double>(stepRandomState()) / 4294967296.0);
+}
 
 float sinTurns(float x) {
     if (!sineTableFilled) {
@@ -33,6 +37,10 @@ float sinTurns(float x) {
     const int64_t i = static_cast<int64_t>(s);
     const float f = s - static_cast<float>(i);
     return f * sineTable[(i + 1) & (kSineTableSize - 1)] + (1.0f - f) * sineTable[i & (kSineTableSize - 1)];
+}
+
+float sinRadians(float x) {
+    return sinTurns(x * 0.15915494309189535f);
 }
 
 float easeCos(float x) {
@@ -74,14 +82,27 @@ float patternWindow(float x) {
 void triangleNormal(const float* a, const float* b, const float* c, float* out) {
     const float u[3] = {a[0] - c[0], a[1] - c[1], a[2] - c[2]};
     const float v[3] = {b[0] - c[0], b[1] - c[1], b[2] - c[2]};
-    out[0] = u[1] * v[2] - u[2] * v[1];
-    out[1] = u[2] * v[0] - u[0] * v[2];
-    out[2] = u[0] * v[1] - u[1] * v[0];
-    const float lengthSquared = out[0] * out[0] + out[1] * out[1] + out[2] * out[2];
-    // A zero-area triangle has no direction: leave (0, 0, 0) rather than NaNs.
+    cross3(u, v, out);
+    // A zero-area triangle has no direction: normalise3 leaves (0, 0, 0) rather than NaNs.
+    normalise3(out);
+}
+
+void normalise3(float* v) {
+    const float lengthSquared = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
     if (lengthSquared <= 0.0f) return;
     const float inverse = 1.0f / std::sqrt(lengthSquared);
-    out[0] *= inverse;
-    out[1] *= inverse;
-    out[2] *= inverse;
+    v[0] *= inverse;
+    v[1] *= inverse;
+    v[2] *= inverse;
+}
+
+void cross3(const float* a, const float* b, float* out) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+void fillRandomTable(float* table, int32_t count) {
+    for (int32_t i = 0; i < count; i++)
+        table[i] = randomFloat();
 }

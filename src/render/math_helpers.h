@@ -2,6 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <numbers>
+
+// The circle constant, for the float formulas the scenes are written in.
+inline constexpr float kPi = std::numbers::pi_v<float>;
 
 // The process's one generator state; 0 at start and never seeded from a clock, so every run
 // draws the same numbers in the same order.
@@ -14,6 +18,8 @@ float randomFloat();
 
 // sin(2 pi x) from a 2048-entry table with linear interpolation; sinTurns(x + 0.25) is cosine.
 float sinTurns(float x);
+// sin(x) for x in radians, from the same table.
+float sinRadians(float x);
 // Cosine ease from 0 to 1 over x in [0, 1]; clamped outside.
 float easeCos(float x);
 // Ease from 0 to 1 with an oscillation dying out as (1 - x)^2.
@@ -26,3 +32,10 @@ float triangleWave(float x);
 float patternWindow(float x);
 // Unit normal of the triangle (a, b, c): normalised (a - c) x (b - c).
 void triangleNormal(const float* a, const float* b, const float* c, float* out);
+
+// In-place unit length; a zero vector stays zero.
+void normalise3(float* v);
+// out = a x b; out may not alias a or b.
+void cross3(const float* a, const float* b, float* out);
+// Fills count successive randomFloat values in index order: the scenes' tables of randoms.
+void fillRandomTable(float* table, int32_t count);

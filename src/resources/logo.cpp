@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 // Letter geometry in pixels, on the pen's centreline.
@@ -14,7 +15,7 @@ constexpr float kAscender = 20.0f;   // the k's stem
 constexpr float kMiddle = 54.0f;
 constexpr float kBowl = 16.0f;     // vertical radius of the round letters
 constexpr float kLetterGap = 6.0f; // between the pen edges of neighbouring letters
-constexpr float kDegrees = 3.14159265358979f / 180.0f;
+constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
 
 constexpr int kArcSteps = 24;
 constexpr int kMaxStrokes = 32;

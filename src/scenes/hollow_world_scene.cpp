@@ -1,8 +1,13 @@
 // Scene: the hollow world. NOT BUILT YET: until it is, a flat picture in its own dark colour stands
 // in for it, so that the schedule, the cross-fades and the texts can be seen.
-#include "scenes/placeholder_picture.h"
+#include "render/render_flags.h"
+#include "scenes/scene_picture.h"
 #include "scenes/scenes.h"
 
 void drawHollowWorldScene(float, float, const float*, int32_t, int32_t captureFlags, Texture* target) {
-    drawPlaceholderPicture(0.18f, 0.08f, 0.04f, captureFlags, target);
+    beginScenePicture();
+    fillScreen(0.18f, 0.08f, 0.04f, 1.0f, 0);
+    presentScenePicture(target);
+    fillAlpha(1.0f, 0);
+    copySceneOut(captureFlags, target);
 }

@@ -10,7 +10,7 @@
 #include "render/texture_binding.h"
 #include "scenes/scenes.h"
 #include "shell/app.h"
-#include "shell/precalculate.h"
+#include "scenes/scene_resources.h"
 #include "text/font.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "message_box_recorder.h"
 #include "render/shaders.h"
 #include "shell/app.h"
+#include "scenes/scene_resources.h"
 #include "shell/precalculate.h"
 #include "text/font.h"
 

@@ -1,5 +1,5 @@
-// A stand-in picture for scenes that are not built yet, delivered through screen copy A like a real one.
-#include "scenes/placeholder_picture.h"
+// The shared start and end of a scene's picture.
+#include "scenes/scene_picture.h"
 
 #include "assets/texture.h"
 #include "platform/gl.h"
@@ -8,14 +8,18 @@
 #include "scenes/scenes.h"
 #include "text/overlay.h"
 
-void drawPlaceholderPicture(float red, float green, float blue, int32_t captureFlags, Texture* target) {
+void beginScenePicture() {
     beginScene(blackColour);
     currentRenderTarget = screenCopyA;
-    fillScreen(red, green, blue, 1.0f, 0);
+}
+
+void presentScenePicture(Texture* target) {
     copyScreenToTexture(screenCopyA);
     glClear(GL_COLOR_BUFFER_BIT);
     currentRenderTarget = target;
     drawOverlayScaled(screenCopyA, 1.0f, 1.0f, 1.0f, 1.0f, 0);
-    fillAlpha(1.0f, 0);
+}
+
+void copySceneOut(int32_t captureFlags, Texture* target) {
     if ((captureFlags & SCENE_COPY_OUT) && target) copyScreenToTexture(target);
 }
