@@ -1,13 +1,116 @@
-// Scene: the hollow world. NOT BUILT YET: until it is, a flat picture in its own dark colour stands
-// in for it, so that the schedule, the cross-fades and the texts can be seen.
+// Scene: the hollow world. Inside a hollow planet, sparks and puffs swirl round the centre; at the
+// end a glassy cube with four small ones tumbling inside comes up and the camera dives into it.
+#include "assets/texture.h"
+#include "geometry/noise_spheres.h"
+#include "particles/particles.h"
+#include "platform/gl.h"
+#include "render/camera.h"
+#include "render/math_helpers.h"
 #include "render/render_flags.h"
+#include "render/shaders.h"
+#include "render/texture_binding.h"
+#include "scenes/hollow_world_values.h"
 #include "scenes/scene_picture.h"
+#include "scenes/scene_resources.h"
 #include "scenes/scenes.h"
 
-void drawHollowWorldScene(float, float, const float*, int32_t, int32_t captureFlags, Texture* target) {
+namespace {
+// The scene's state between frames. The randoms are drawn on the first frame, so the swarm
+// depends on how far the shared generator ran before it (whether earlier scenes were seen).
+struct HollowWorldState {
+    float hollowRandoms[kHollowRandomCount];
+    bool hollowRandomsFilled;
+    HollowSwarm swarm; // overwritten every frame
+};
+HollowWorldState hollowWorld;
+
+// The last one and a half patterns: cubes from T = 16.5, the planet and particles until 17.75.
+constexpr float kCubesFromDemoTime = 16.5f;
+constexpr float kPlanetUntil = 3.75f;
+// The fade from black lasts an eighth of a pattern.
+constexpr float kFadeInLength = 0.125f;
+
+// Front faces culled: the columns hanging from the sphere are seen from inside.
+void drawPlanetInside() {
+    glPushMatrix();
+    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
+    bindTexture(gradInsideTexture, RF_CLAMP);
+    applyRenderFlags(RF_CULL_FRONT);
+    drawHollowPlanet();
+    glPopMatrix();
+}
+
+// The large cube's inner walls, translucent until solid takes them opaque, then its outer faces
+// added over everything while glow lasts.
+void drawLargeCube(float t, const HollowWorldValues& values) {
+    glPushMatrix();
+    glScalef(3.0f, 3.0f, 3.0f);
+    glRotatef(360.0f * t, 0.0f, 1.0f, 1.0f);
+
+    glColor4f(1.0f, 1.0f, 1.0f, 0.667f * values.solid + 0.333f);
+    bindTwoTextures(blueEnviTexture, RF_SPHERE_MAP, dieTexture, RF_EYE_LINEAR, RF_SIGNED_ADD);
+    translateTextureMatrix(1, t, 2.0f * t, 0.0f);
+    rotateTextureMatrix(1, 90.0f * t, 0.0f, 0.0f, 1.0f);
+    drawMesh(bevelledCubeMesh, RF_ALPHA_BLEND | RF_CULL_FRONT);
+
+    // Binding again resets the texture matrices to the textures' own scales.
+    bindTwoTextures(blueEnviTexture, RF_SPHERE_MAP, dieTexture, RF_EYE_LINEAR, RF_MULTIPLY);
+    glColor4f(values.glow, values.glow, values.glow, 1.0f);
+    drawMesh(bevelledCubeMesh, RF_ADDITIVE | RF_NO_DEPTH_TEST);
+    glPopMatrix();
+}
+
+// Half size 0.5, centres within 1.5 of the origin: inside the large cube of half size 3.
+void drawSmallCubes(float t) {
+    glPushMatrix();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glScalef(0.5f, 0.5f, 0.5f);
+    for (int32_t j = 0; j < 4; ++j) {
+        const SmallCubePose pose = smallCubePose(t, j);
+        glPushMatrix();
+        glTranslatef(pose.offset[0], pose.offset[1], pose.offset[2]);
+        glRotatef(pose.angle, pose.axis[0], pose.axis[1], pose.axis[2]);
+        bindTwoTextures(magEnviTexture, RF_SPHERE_MAP, die2Texture, RF_EYE_LINEAR, RF_ADDITIVE);
+        translateTextureMatrix(1, t, 2.0f * t, 0.0f);
+        rotateTextureMatrix(1, 90.0f * t, 0.0f, 0.0f, 1.0f);
+        drawMesh(bevelledCubeMesh, 0);
+        glPopMatrix();
+    }
+    glPopMatrix();
+}
+} // namespace
+
+void drawHollowWorldScene(float t, float demoTime, const float*, int32_t, int32_t captureFlags,
+                          Texture* target) {
+    if (!hollowWorld.hollowRandomsFilled) {
+        fillRandomTable(hollowWorld.hollowRandoms, kHollowRandomCount);
+        hollowWorld.hollowRandomsFilled = true;
+    }
+    HollowSwarm& swarm = hollowWorld.swarm;
+    computeHollowSwarm(t, hollowWorld.hollowRandoms, swarm);
+    const HollowWorldValues values = hollowWorldValuesAt(t);
+    const Camera camera = hollowWorldCamera(t);
+
     beginScenePicture();
-    fillScreen(0.18f, 0.08f, 0.04f, 1.0f, 0);
+    applyCamera(camera);
+    if (t < kPlanetUntil) drawPlanetInside();
+    if (demoTime >= kCubesFromDemoTime) {
+        drawLargeCube(t, values);
+        drawSmallCubes(t);
+    }
+    edgePostProcess(0.0f, 512.0f);
+
+    // After the outlines, so the particles have none; the depth test still lets the columns and
+    // the cubes hide them.
+    if (t < kPlanetUntil) {
+        drawParticlesAnimated(atmoPart3Atlas, swarm.swarmPositions, swarm.swarmRotations, swarm.swarmSizes,
+                              kSwarmCount, camera, swarm.swarmFrames, swarm.swarmPictures, 3.0f, 1.0f,
+                              PARTICLE_SORT | PARTICLE_ROTATE, RF_ALPHA_BLEND | RF_NO_DEPTH_WRITE);
+    }
+
     presentScenePicture(target);
+    // Blue first: it reaches full strength at t = 1/12, red and green at 1/8 (GL clamps the colour).
+    if (t < kFadeInLength) fillScreen(8.0f * t, 8.0f * t, 12.0f * t, 1.0f, RF_MULTIPLY | RF_NO_DEPTH_TEST);
     fillAlpha(1.0f, 0);
     copySceneOut(captureFlags, target);
 }
