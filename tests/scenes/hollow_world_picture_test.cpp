@@ -1,0 +1,226 @@
+// The hollow world drawn in a real GL context: its pictures read back as pixels, the display lists
+// and sprite batches GL received, and the heap left alone once the scene runs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "assets/texture.h"
+#include "geometry/mesh.h"
+#include "geometry/noise_spheres.h"
+#include "gl_test_context.h"
+#include "platform/gl.h"
+#include "render/math_helpers.h"
+#include "scenes/scene_resources.h"
+#include "scenes/scenes.h"
+#include "shell/app.h"
+#include "show_resources.h"
+
+// ---- What GL received, through linker wrappers (see hollow_world.cmake) ----
+
+namespace {
+int32_t planetListCalls = 0;
+int32_t cubeListCalls = 0;
+int32_t quadIndicesDrawn = 0;
+
+// Allocations while counting is on; the replaced operator new below feeds it.
+bool countingAllocations = false;
+int32_t allocations = 0;
+} // namespace
+
+extern "C" void __real_glCallList(GLuint list);
+extern "C" void __wrap_glCallList(GLuint list) {
+    if (int32_t(list) == hollowPlanetList) ++planetListCalls;
+    if (bevelledCubeMesh && list == bevelledCubeMesh->list) ++cubeListCalls;
+    __real_glCallList(list);
+}
+
+extern "C" void __real_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
+extern "C" void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+    if (mode == GL_QUADS) quadIndicesDrawn += count;
+    __real_glDrawElements(mode, count, type, indices);
+}
+
+void* operator new(std::size_t size) {
+    if (countingAllocations) ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+class HollowWorldPicture : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        openTestGlContext(kWidth, kHeight);
+        aspectRatio = 16.0f / 9.0f;
+        viewportFraction = 1.0f;
+        prepareShowResources();
+        demoRunning = 1;
+        // The process's first frame of the scene, whichever test runs first.
+        const uint32_t before = randomState;
+        drawAt(15.0f);
+        firstFrameDrewRandoms = randomState != before;
+    }
+    static inline bool firstFrameDrewRandoms = false;
+
+    // One frame at demo time T as the timeline calls it.
+    static void drawAt(float T) {
+        planetListCalls = cubeListCalls = quadIndicesDrawn = 0;
+        if (T >= 17.75f)
+            drawHollowWorldScene(T - 14.0f, T, nullptr, 0, SCENE_COPY_OUT, screenCopyB);
+        else
+            drawHollowWorldScene(T - 14.0f, T, nullptr, 0, 0, nullptr);
+        glFinish();
+    }
+
+    static std::vector<Rgba> framePixels() {
+        std::vector<uint8_t> bytes(kWidth * kHeight * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        return toRgba(bytes, kWidth);
+    }
+
+    // The used corner of a 1024 x 512 screen copy, the size of the window.
+    static std::vector<Rgba> copyTexels(const Texture* copy) {
+        std::vector<uint8_t> bytes(size_t(copy->width) * copy->height * 4);
+        glBindTexture(GL_TEXTURE_2D, copy->glName);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        return toRgba(bytes, copy->width);
+    }
+
+    static std::vector<Rgba> toRgba(const std::vector<uint8_t>& bytes, int rowLength) {
+        std::vector<Rgba> pixels;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const uint8_t* p = &bytes[(size_t(y) * rowLength + x) * 4];
+                pixels.push_back({p[0], p[1], p[2], p[3]});
+            }
+        return pixels;
+    }
+
+    static double litShare(const std::vector<Rgba>& pixels) {
+        int lit = 0;
+        for (const Rgba& p : pixels)
+            lit += std::max({p.r, p.g, p.b}) > 40;
+        return double(lit) / double(pixels.size());
+    }
+};
+
+TEST_F(HollowWorldPicture, FirstFrameIsBlackWithFullAlpha) {
+    drawAt(14.0f);
+    const std::vector<Rgba> pixels = framePixels();
+    int brightest = 0, lowestAlpha = 255;
+    for (const Rgba& p : pixels) {
+        brightest = std::max({brightest, p.r, p.g, p.b});
+        lowestAlpha = std::min(lowestAlpha, p.a);
+    }
+    EXPECT_EQ(brightest, 0);
+    EXPECT_EQ(lowestAlpha, 255);
+    // Behind the fade the scene was drawn: the copy it presented is not black.
+    EXPECT_GT(litShare(copyTexels(screenCopyA)), 0.1);
+}
+
+TEST_F(HollowWorldPicture, FadeInMultipliesThePictureBlueFirst) {
+    drawAt(14.0625f);
+    const std::vector<Rgba> shown = framePixels();
+    const std::vector<Rgba> drawn = copyTexels(screenCopyA);
+    ASSERT_GT(litShare(drawn), 0.5);
+    int worst = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        worst = std::max(worst, std::abs(shown[i].r - int(drawn[i].r * 0.5f + 0.5f)));
+        worst = std::max(worst, std::abs(shown[i].g - int(drawn[i].g * 0.5f + 0.5f)));
+        worst = std::max(worst, std::abs(shown[i].b - int(drawn[i].b * 0.75f + 0.5f)));
+        ASSERT_EQ(shown[i].a, 255) << "pixel " << i;
+    }
+    EXPECT_LE(worst, 2);
+}
+
+TEST_F(HollowWorldPicture, ColumnsAndParticlesFillThePicture) {
+    drawAt(15.0f);
+    EXPECT_GT(litShare(framePixels()), 0.95);
+    EXPECT_EQ(planetListCalls, 1);
+    EXPECT_EQ(cubeListCalls, 0);
+    // Most of the 3 512 sprites lie in front of the eye; each is one quad.
+    EXPECT_GT(quadIndicesDrawn / 4, 1500);
+    EXPECT_LE(quadIndicesDrawn / 4, 3512);
+}
+
+TEST_F(HollowWorldPicture, CubesComeInAtDemoTimeSixteenAndAHalf) {
+    drawAt(16.49f);
+    EXPECT_EQ(cubeListCalls, 0);
+    drawAt(16.5f);
+    // The large cube's inner walls and glow, then the four small cubes.
+    EXPECT_EQ(cubeListCalls, 6);
+    EXPECT_EQ(planetListCalls, 1);
+    EXPECT_GT(quadIndicesDrawn, 0);
+}
+
+TEST_F(HollowWorldPicture, AtTheEndOnlyTheCubesAreDrawnAndThePictureReachesCopyB) {
+    // Something else in copy B first, so that what is found there comes from this frame.
+    std::vector<uint8_t> red(kWidth * kHeight * 4);
+    for (size_t i = 0; i < red.size(); i += 4)
+        red[i] = 255, red[i + 3] = 255;
+    glBindTexture(GL_TEXTURE_2D, screenCopyB->glName);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, red.data());
+
+    drawAt(17.8f);
+    EXPECT_EQ(planetListCalls, 0);
+    EXPECT_EQ(quadIndicesDrawn, 0);
+    EXPECT_EQ(cubeListCalls, 6);
+
+    const std::vector<Rgba> shown = framePixels();
+    const std::vector<Rgba> copied = copyTexels(screenCopyB);
+    EXPECT_GT(litShare(shown), 0.5);
+    int worst = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        worst = std::max({worst, std::abs(shown[i].r - copied[i].r), std::abs(shown[i].g - copied[i].g),
+                          std::abs(shown[i].b - copied[i].b), std::abs(shown[i].a - copied[i].a)});
+    }
+    EXPECT_LE(worst, 1);
+}
+
+TEST_F(HollowWorldPicture, RandomTableIsDrawnOnTheFirstFrameOnly) {
+    EXPECT_TRUE(firstFrameDrewRandoms);
+    drawAt(15.0f);
+    const uint32_t afterFirst = randomState;
+    const std::vector<Rgba> first = framePixels();
+    drawAt(15.0f);
+    EXPECT_EQ(randomState, afterFirst);
+    const std::vector<Rgba> second = framePixels();
+    int differing = 0;
+    for (size_t i = 0; i < first.size(); ++i)
+        differing += first[i].r != second[i].r || first[i].g != second[i].g || first[i].b != second[i].b;
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(HollowWorldPicture, FramesAfterTheFirstTakeNothingFromTheHeap) {
+    for (float T : {15.0f, 16.6f, 17.8f}) {
+        // Twice first, so that the first frame's tables and the driver's first-use work are done.
+        drawAt(T);
+        drawAt(T);
+        allocations = 0;
+        countingAllocations = true;
+        drawAt(T + 0.01f);
+        countingAllocations = false;
+        EXPECT_EQ(allocations, 0) << "T = " << T;
+    }
+}
+
+} // namespace
