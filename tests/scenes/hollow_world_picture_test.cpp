@@ -23,6 +23,8 @@ namespace {
 int32_t planetListCalls = 0;
 int32_t cubeListCalls = 0;
 int32_t quadIndicesDrawn = 0;
+// The current colour at each of the first cube-list calls of a frame: the vertex colour it is drawn with.
+float cubeColours[8][4];
 
 // Allocations while counting is on; the replaced operator new below feeds it.
 bool countingAllocations = false;
@@ -32,7 +34,10 @@ int32_t allocations = 0;
 extern "C" void __real_glCallList(GLuint list);
 extern "C" void __wrap_glCallList(GLuint list) {
     if (int32_t(list) == hollowPlanetList) ++planetListCalls;
-    if (bevelledCubeMesh && list == bevelledCubeMesh->list) ++cubeListCalls;
+    if (bevelledCubeMesh && list == bevelledCubeMesh->list) {
+        if (cubeListCalls < 8) glGetFloatv(GL_CURRENT_COLOR, cubeColours[cubeListCalls]);
+        ++cubeListCalls;
+    }
     __real_glCallList(list);
 }
 
@@ -169,6 +174,26 @@ TEST_F(HollowWorldPicture, CubesComeInAtDemoTimeSixteenAndAHalf) {
     EXPECT_EQ(cubeListCalls, 6);
     EXPECT_EQ(planetListCalls, 1);
     EXPECT_GT(quadIndicesDrawn, 0);
+}
+
+TEST_F(HollowWorldPicture, LargeCubeTurnsOpaqueAndItsGlowFadesOut) {
+    struct Case {
+        float T, wallAlpha, glow;
+    } cases[] = {
+        {16.5f, 0.333f, 1.0f}, {17.5f, 0.333f, 1.0f}, {17.625f, 0.9166f, 0.875f}, {17.75f, 1.0f, 0.0f}};
+    for (const Case& c : cases) {
+        drawAt(c.T);
+        ASSERT_EQ(cubeListCalls, 6) << "T = " << c.T;
+        const float walls[4] = {1.0f, 1.0f, 1.0f, c.wallAlpha};
+        const float glow[4] = {c.glow, c.glow, c.glow, 1.0f};
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(cubeColours[0][k], walls[k], 1e-3f)
+                << "T = " << c.T << ", inner walls, component " << k;
+            EXPECT_NEAR(cubeColours[1][k], glow[k], 1e-3f) << "T = " << c.T << ", glow pass, component " << k;
+            for (int j = 2; j < 6; ++j)
+                EXPECT_FLOAT_EQ(cubeColours[j][k], 1.0f) << "T = " << c.T << ", small cube " << j - 2;
+        }
+    }
 }
 
 TEST_F(HollowWorldPicture, AtTheEndOnlyTheCubesAreDrawnAndThePictureReachesCopyB) {
