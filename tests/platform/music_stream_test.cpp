@@ -86,6 +86,23 @@ TEST_F(MusicStreamTest, OpensWithTheLengthOfTheSignalWithoutEncoderDelayOrPaddin
     EXPECT_EQ(streamGetTime(stream_), 0);
 }
 
+// Offline reads give exactly the samples a whole-file decode has at that position, and stop at
+// the stream's end.
+TEST_F(MusicStreamTest, ReadWithoutADeviceDeliversTheSamplesFromThePosition) {
+    soundClose();
+    ASSERT_NE(open(false), nullptr);
+    EXPECT_EQ(streamGetLengthFrames(stream_), kSignalFrames);
+    ASSERT_TRUE(streamSetTime(stream_, 500));
+    std::vector<int16_t> read(2 * 4410);
+    ASSERT_EQ(streamRead(stream_, read.data(), 4410), 4410);
+    const size_t start = 2 * static_cast<size_t>(framesAt(500));
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), whole_.begin() + static_cast<long>(start)));
+
+    std::vector<int16_t> rest(2 * kSignalFrames);
+    EXPECT_EQ(streamRead(stream_, rest.data(), kSignalFrames), kSignalFrames - framesAt(500) - 4410);
+    EXPECT_EQ(streamRead(stream_, rest.data(), 100), 0);
+}
+
 TEST_F(MusicStreamTest, FirstSamplesHeardAreTheStartOfTheSignal) {
     ASSERT_NE(open(false), nullptr);
     constexpr int kFrames = kTestRate / 2;
