@@ -2,8 +2,10 @@
 #include "assets/pack.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <string>
 
 #include "assets/pack_directory.h"
 #include "shell/app.h"
@@ -11,6 +13,38 @@
 namespace {
 
 constexpr const char* kPackFileName = "datafile.dat";
+// Where an installed show keeps its pack, relative to the folder of its executable.
+constexpr const char* kInstalledPackPath = "/../share/ostravel/datafile.dat";
+
+// The pack in the working folder when there is one there (a build-tree run, or a viewer's own
+// copy); otherwise the installed pack under the executable's prefix.
+std::string packPath() {
+    struct stat info {};
+    if (stat(kPackFileName, &info) == 0) return kPackFileName;
+    char executable[4096];
+    const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
+    if (length <= 0) return kPackFileName;
+    std::string installed(executable, static_cast<size_t>(length));
+    installed = installed.substr(0, installed.rfind('/')) + kInstalledPackPath;
+    if (stat(installed.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return installed;
+    return kPackFileName;
+}
+
+// The pack, opened and checked to be a regular file (reading a folder yields no data).
+FILE* openPackFile() {
+    FILE* file = std::fopen(packPath().c_str(), "rb");
+    if (!file) {
+        fatalError("error opening datafile.dat");
+        return nullptr;
+    }
+    struct stat info {};
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(file);
+        fatalError("datafile.dat is not a regular file");
+        return nullptr;
+    }
+    return file;
+}
 
 // The first directory record whose name matches byte for byte, or null for a loose file.
 const PackEntry* findEntry(const char* name) {
@@ -23,11 +57,8 @@ const PackEntry* findEntry(const char* name) {
 // The pack positioned at the entry. A pack too short to hold the whole entry is refused rather
 // than handing out a stream or buffer that silently runs dry.
 FILE* openPackAt(const PackEntry& entry) {
-    FILE* file = std::fopen(kPackFileName, "rb");
-    if (!file) {
-        fatalError("error opening datafile.dat");
-        return nullptr;
-    }
+    FILE* file = openPackFile();
+    if (!file) return nullptr;
     struct stat info {};
     if (fstat(fileno(file), &info) != 0 || info.st_size < int64_t{entry.offset} + entry.size) {
         std::fclose(file);
@@ -62,7 +93,7 @@ FILE* openLoose(const char* name, int64_t* length) {
     return file;
 }
 
-}  // namespace
+} // namespace
 
 FILE* packOpen(const char* name) {
     if (const PackEntry* entry = findEntry(name)) return openPackAt(*entry);
@@ -99,4 +130,15 @@ int32_t packSize(const char* name) {
     if (!file) return 0;
     std::fclose(file);
     return static_cast<int32_t>(length);
+}
+
+void packCheck() {
+    FILE* file = openPackFile();
+    if (!file) return;
+    struct stat info {};
+    const int64_t size = fstat(fileno(file), &info) == 0 ? info.st_size : -1;
+    std::fclose(file);
+    if (size != kPackFileSize)
+        fatalErrorf("datafile.dat is %lld bytes long, not %lld: it belongs to another version of the show",
+                    static_cast<long long>(size), static_cast<long long>(kPackFileSize));
 }

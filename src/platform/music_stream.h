@@ -7,17 +7,17 @@
 // looked up by number. Codes this layer never raises keep their places so the table stays whole.
 enum SoundError : int32_t {
     SOUND_ERR_NONE = 0,
-    SOUND_ERR_BUSY = 1,           // soundInit while already initialised
-    SOUND_ERR_UNINITIALIZED = 2,  // playing before soundInit
-    SOUND_ERR_INIT = 3,           // the output device would not open
+    SOUND_ERR_BUSY = 1,          // soundInit while already initialised
+    SOUND_ERR_UNINITIALIZED = 2, // playing before soundInit
+    SOUND_ERR_INIT = 3,          // the output device would not open
     SOUND_ERR_ALLOCATED = 4,
     SOUND_ERR_PLAY = 5,
     SOUND_ERR_OUTPUT_FORMAT = 6,
     SOUND_ERR_COOPERATIVE_LEVEL = 7,
     SOUND_ERR_CREATE_BUFFER = 8,
     SOUND_ERR_FILE_NOT_FOUND = 9,
-    SOUND_ERR_FILE_FORMAT = 10,  // no MPEG audio in the data
-    SOUND_ERR_FILE_BAD = 11,     // MPEG audio that cannot be indexed or decoded
+    SOUND_ERR_FILE_FORMAT = 10, // no MPEG audio in the data
+    SOUND_ERR_FILE_BAD = 11,    // MPEG audio that cannot be indexed or decoded
     SOUND_ERR_MEMORY = 12,
     SOUND_ERR_VERSION = 13,
     SOUND_ERR_INVALID_PARAM = 14,
@@ -67,6 +67,13 @@ int32_t streamGetTime(const MusicStream* stream);
 bool streamSetTime(MusicStream* stream, int32_t ms);
 // Length of the stream's audio in milliseconds, without the encoder's delay and padding.
 int32_t streamGetLengthMs(const MusicStream* stream);
+// Length of the stream's audio in frames (samples per channel).
+int64_t streamGetLengthFrames(const MusicStream* stream);
+
+// Decodes the next frames from the stream's position into out (interleaved left/right, 2 x frames
+// samples) without a device, for work that is not played: captures and checks. Returns the frames
+// written; fewer than asked means the stream has ended. Not for a stream the device is playing.
+int32_t streamRead(MusicStream* stream, int16_t* out, int32_t frames);
 
 // Diagnostics: records the next frames the playing stream sends to the device (interleaved
 // left/right) into destination, which must hold 2 × frames samples. Silence from a paused or

@@ -1,6 +1,7 @@
 // Entry, frame loop and shutdown: the order of the whole run.
 #include "shell/main_loop.h"
 
+#include "assets/pack.h"
 #include "platform/platform.h"
 #include "platform/video.h"
 #include "render/render_flags.h"
@@ -30,6 +31,8 @@ void runFrameLoop() {
 }
 
 int runDemo() {
+    // A missing or foreign pack is reported before the dialog, not seconds into the show.
+    packCheck();
     runSetup();
     precalculate();
     resetGLState(blackColour);

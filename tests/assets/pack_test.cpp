@@ -21,7 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The byte at a pack offset: differs between neighbouring entries, so a wrong offset shows.
-uint8_t packByte(int64_t offset) { return static_cast<uint8_t>((offset * 131 + offset / 251) % 253); }
+uint8_t packByte(int64_t offset) {
+    return static_cast<uint8_t>((offset * 131 + offset / 251) % 253);
+}
 
 void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
     fs::create_directories(path.parent_path().empty() ? fs::path(".") : path.parent_path());
@@ -31,7 +33,8 @@ void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
 
 void writePack(int64_t length) {
     std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    for (int64_t i = 0; i < length; ++i) bytes[static_cast<size_t>(i)] = packByte(i);
+    for (int64_t i = 0; i < length; ++i)
+        bytes[static_cast<size_t>(i)] = packByte(i);
     writeFile("datafile.dat", bytes);
 }
 
@@ -45,7 +48,7 @@ const PackEntry& entryNamed(const std::string& name) {
 // Each test runs in an empty folder of its own, which the pack functions see as the working
 // directory.
 class PackTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         previous_ = fs::current_path();
         char pattern[] = "/tmp/pack_test_XXXXXX";
@@ -79,12 +82,14 @@ TEST(PackDirectory, EntriesAreUniqueAndFollowEachOtherToTheEndOfThePack) {
 
 TEST_F(PackTest, LoadReturnsExactlyTheEntrysBytes) {
     writePack(kPackFileSize);
-    for (const char* name : {"data/atmopart3_a.jpg", "data/flare.jpg", "data/tree_c.jpg", "data/morlanthe.mp3"}) {
+    for (const char* name :
+         {"data/atmopart3_a.jpg", "data/flare.jpg", "data/tree_c.jpg", "data/morlanthe.mp3"}) {
         const PackEntry& entry = entryNamed(name);
         std::unique_ptr<uint8_t[]> buffer = packLoad(name);
         ASSERT_NE(buffer, nullptr) << name;
         int mismatches = 0;
-        for (int32_t i = 0; i < entry.size; ++i) mismatches += buffer[i] != packByte(entry.offset + i);
+        for (int32_t i = 0; i < entry.size; ++i)
+            mismatches += buffer[i] != packByte(entry.offset + i);
         EXPECT_EQ(mismatches, 0) << name;
     }
     EXPECT_TRUE(recordedMessages().empty());
@@ -199,6 +204,48 @@ TEST_F(PackTest, ShortPackIsFatalForTheEntriesItCutsOff) {
     EXPECT_TRUE(recordedMessages().empty());
 }
 
+// The start-up check reports a pack that cannot be the show's before anything else reads it.
+TEST_F(PackTest, StartUpCheckRefusesAPackOfTheWrongSizeOrKind) {
+    const struct {
+        const char* name;
+        int64_t length; // -1: a folder named datafile.dat; -2: nothing there
+        const char* message;
+    } cases[] = {
+        {"exact", kPackFileSize, nullptr},
+        {"short", kPackFileSize - 1,
+         "datafile.dat is 6506844 bytes long, not 6506845: it belongs to another version of the show"},
+        {"long", kPackFileSize + 10,
+         "datafile.dat is 6506855 bytes long, not 6506845: it belongs to another version of the show"},
+        {"empty", 0, "datafile.dat is 0 bytes long, not 6506845: it belongs to another version of the show"},
+        {"folder", -1, "datafile.dat is not a regular file"},
+        {"missing", -2, "error opening datafile.dat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("datafile.dat");
+        if (c.length >= 0) writePack(c.length);
+        if (c.length == -1) fs::create_directory("datafile.dat");
+        recordedMessages().clear();
+        packCheck();
+        if (!c.message) {
+            EXPECT_TRUE(recordedMessages().empty());
+            continue;
+        }
+        ASSERT_EQ(recordedMessages().size(), 1u);
+        EXPECT_EQ(recordedMessages()[0].text, c.message);
+        EXPECT_EQ(recordedMessages()[0].icon, MessageIcon::Error);
+    }
+}
+
+TEST_F(PackTest, FolderNamedLikeThePackIsNotARegularFileForEveryReader) {
+    fs::create_directory("datafile.dat");
+    EXPECT_EQ(packOpen("data/flare.jpg"), nullptr);
+    EXPECT_EQ(packLoad("data/morlanthe.mp3"), nullptr);
+    ASSERT_EQ(recordedMessages().size(), 2u);
+    for (const RecordedMessage& message : recordedMessages())
+        EXPECT_EQ(message.text, "datafile.dat is not a regular file");
+}
+
 TEST(PackDeathTest, MissingPackEndsTheProgram) {
     unsetenv("FUCK_TRESK");
     EXPECT_EXIT(
@@ -209,4 +256,4 @@ TEST(PackDeathTest, MissingPackEndsTheProgram) {
         testing::ExitedWithCode(1), "");
 }
 
-}  // namespace
+} // namespace

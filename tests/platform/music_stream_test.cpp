@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -16,13 +17,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSignalFrames = 2 * kTestRate;  // two seconds
+constexpr int kSignalFrames = 2 * kTestRate; // two seconds
 constexpr int kOneMs = kTestRate / 1000;
 
-int framesAt(int ms) { return static_cast<int>(int64_t{ms} * kTestRate / 1000); }
+int framesAt(int ms) {
+    return static_cast<int>(int64_t{ms} * kTestRate / 1000);
+}
 
 class MusicStreamTest : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         signal_ = makeClickSignal(kSignalFrames);
@@ -83,6 +86,23 @@ TEST_F(MusicStreamTest, OpensWithTheLengthOfTheSignalWithoutEncoderDelayOrPaddin
     EXPECT_EQ(streamGetTime(stream_), 0);
 }
 
+// Offline reads give exactly the samples a whole-file decode has at that position, and stop at
+// the stream's end.
+TEST_F(MusicStreamTest, ReadWithoutADeviceDeliversTheSamplesFromThePosition) {
+    soundClose();
+    ASSERT_NE(open(false), nullptr);
+    EXPECT_EQ(streamGetLengthFrames(stream_), kSignalFrames);
+    ASSERT_TRUE(streamSetTime(stream_, 500));
+    std::vector<int16_t> read(2 * 4410);
+    ASSERT_EQ(streamRead(stream_, read.data(), 4410), 4410);
+    const size_t start = 2 * static_cast<size_t>(framesAt(500));
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), whole_.begin() + static_cast<long>(start)));
+
+    std::vector<int16_t> rest(2 * kSignalFrames);
+    EXPECT_EQ(streamRead(stream_, rest.data(), kSignalFrames), kSignalFrames - framesAt(500) - 4410);
+    EXPECT_EQ(streamRead(stream_, rest.data(), 100), 0);
+}
+
 TEST_F(MusicStreamTest, FirstSamplesHeardAreTheStartOfTheSignal) {
     ASSERT_NE(open(false), nullptr);
     constexpr int kFrames = kTestRate / 2;
@@ -97,7 +117,8 @@ TEST_F(MusicStreamTest, FirstSamplesHeardAreTheStartOfTheSignal) {
     EXPECT_EQ(bestLagMono(heard.data(), 6000, signal_, 0, 1500), 0);
     EXPECT_EQ(bestLag(heard.data(), 6000, whole_, 0, 1500), 0);
     int mismatched = 0;
-    for (int i = 0; i < kFrames; ++i) mismatched += heard[2 * i] != heard[2 * i + 1];
+    for (int i = 0; i < kFrames; ++i)
+        mismatched += heard[2 * i] != heard[2 * i + 1];
     EXPECT_EQ(mismatched, 0) << "a mono stream plays the same on both sides";
 }
 
@@ -188,6 +209,37 @@ TEST_F(MusicStreamTest, StreamThatDoesNotLoopRaisesTheEndOnceFromTheAudioThread)
     EXPECT_EQ(streamGetTime(stream_), 2000) << "the position stays at the end";
 }
 
+// The encoder's info frame as written, with its claimed frame count replaced.
+std::vector<uint8_t> withClaimedFrames(std::vector<uint8_t> mp3, uint32_t frames) {
+    for (size_t i = 0; i + 12 <= mp3.size(); ++i) {
+        if (std::memcmp(&mp3[i], "Info", 4) != 0 && std::memcmp(&mp3[i], "Xing", 4) != 0) continue;
+        EXPECT_TRUE(mp3[i + 7] & 1) << "the info frame carries a frame count";
+        for (int b = 0; b < 4; ++b)
+            mp3[i + 8 + b] = static_cast<uint8_t>(frames >> (24 - 8 * b));
+        return mp3;
+    }
+    ADD_FAILURE() << "no info frame";
+    return mp3;
+}
+
+// An info frame that claims far more frames than the data can hold is not believed: the stream
+// opens promptly with the length of the audio it really holds, and seeks stay inside it.
+TEST_F(MusicStreamTest, ImplausibleInfoFrameCountIsIgnored) {
+    for (const uint32_t claimed : {0xFFFFFFFFu, 0x7FFFFFFFu, 40'000'000u}) {
+        SCOPED_TRACE(claimed);
+        const std::vector<uint8_t> hostile = withClaimedFrames(mp3_, claimed);
+        MusicStream* stream = streamOpenMemory(hostile.data(), static_cast<int32_t>(hostile.size()), false);
+        ASSERT_NE(stream, nullptr) << "code " << soundError();
+        // Without the info frame's delay and padding the length is the signal plus the encoder's
+        // extra frames: above 2 s but within a few 26 ms frames of it.
+        EXPECT_GE(streamGetLengthMs(stream), 2000);
+        EXPECT_LE(streamGetLengthMs(stream), 2150);
+        EXPECT_TRUE(streamSetTime(stream, 1500));
+        EXPECT_EQ(streamGetTime(stream), 1500);
+        streamClose(stream);
+    }
+}
+
 TEST_F(MusicStreamTest, FailuresReportTheirCodes) {
     const std::vector<uint8_t> text(4000, 'x');
     EXPECT_EQ(streamOpenMemory(text.data(), static_cast<int32_t>(text.size()), false), nullptr);
@@ -210,4 +262,4 @@ TEST_F(MusicStreamTest, FailuresReportTheirCodes) {
     EXPECT_EQ(streamGetTime(nullptr), 0);
 }
 
-}  // namespace
+} // namespace

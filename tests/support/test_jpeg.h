@@ -13,9 +13,9 @@
 using PixelSource = std::function<void(int x, int y, uint8_t* rgb)>;
 
 // Writes width x height pixels at the highest quality without chroma subsampling, so that flat
-// areas come back within a step or two. Returns the path.
+// areas come back within a step or two; baseline unless progressive. Returns the path.
 inline std::string writeJpeg(const std::string& path, int width, int height, const PixelSource& source,
-                             bool greyscale = false) {
+                             bool greyscale = false, bool progressive = false) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return path;
     jpeg_compress_struct info;
@@ -33,6 +33,7 @@ inline std::string writeJpeg(const std::string& path, int width, int height, con
         info.comp_info[c].h_samp_factor = 1;
         info.comp_info[c].v_samp_factor = 1;
     }
+    if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     const int components = greyscale ? 1 : 3;
     std::vector<uint8_t> row(static_cast<size_t>(width) * components);
@@ -41,7 +42,8 @@ inline std::string writeJpeg(const std::string& path, int width, int height, con
         const int y = static_cast<int>(info.next_scanline);
         for (int x = 0; x < width; ++x) {
             source(x, y, rgb);
-            for (int c = 0; c < components; ++c) row[static_cast<size_t>(x) * components + c] = rgb[c];
+            for (int c = 0; c < components; ++c)
+                row[static_cast<size_t>(x) * components + c] = rgb[c];
         }
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
