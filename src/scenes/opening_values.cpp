@@ -22,6 +22,26 @@ float spread(float u) {
     return u < 0.0f ? -64.0f * (u - 0.05f) * (u - 0.05f) : 64.0f * (u + 0.05f) * (u + 0.05f);
 }
 
+// The fully grown object is the largest this scene builds: 6 + 4 x 19 quads on 84 corners, 164
+// triangles, 2 624 after two subdivisions. A subdivision asks for room for three new corners per
+// triangle on top of the corners it has.
+constexpr int32_t kMaxQuads = 82;
+constexpr int32_t kMaxCorners = 84;
+constexpr int32_t kMaxTriangles = 2 * kMaxQuads * 16;
+constexpr int32_t kMaxPositions = kMaxCorners + 3 * 2 * kMaxQuads + 3 * 2 * kMaxQuads * 4;
+
+// The operations swap each array with its spare as they go, and how often depends on how many rows
+// run: both halves get the worst case at once, so that no later frame has to grow one.
+void reserveLargestObject(EditMesh* mesh) {
+    mesh->quads.reserve(kMaxQuads);
+    mesh->spareQuads.reserve(kMaxQuads);
+    mesh->positions.reserve(kMaxPositions);
+    mesh->sparePositions.reserve(kMaxPositions);
+    mesh->normals.reserve(kMaxPositions);
+    mesh->triangles.reserve(kMaxTriangles);
+    mesh->spareTriangles.reserve(kMaxTriangles);
+}
+
 // u * |u|: keeps the sign, gathers the puffs towards the cloud's middle.
 float signedSquare(float u) {
     return u * std::fabs(u);
@@ -96,6 +116,7 @@ void extrudeOpeningObject(EditMesh* mesh, float growth) {
 EditMesh* rebuildOpeningObject(EditMesh* previous, float growth) {
     freeEditMesh(previous);
     EditMesh* mesh = createEditCube(1.0f);
+    reserveLargestObject(mesh);
     extrudeOpeningObject(mesh, growth);
     triangulateQuads(mesh);
     subdivideTriangles(mesh);

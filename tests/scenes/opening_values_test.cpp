@@ -301,11 +301,11 @@ TEST(OpeningObject, FullGrowthReachesTheArmsHeightsFromTheTable) {
     freeEditMesh(mesh);
 }
 
-TEST(OpeningFrameCost, NoHeapAllocationOnceTheLargestObjectWasBuilt) {
+TEST(OpeningFrameCost, NoHeapAllocationAfterTheFirstFrame) {
     const std::vector<float> randoms = makeRandoms();
     std::vector<float> flares(3 * kFlareCount), puffs(3 * kPuffCount);
-    EditMesh* mesh = rebuildOpeningObject(nullptr, 4.0f);
-    mesh = rebuildOpeningObject(mesh, 4.0f);
+    // The first frame late in the scene: the smallest object, so nothing is warmed up for the rest.
+    EditMesh* mesh = rebuildOpeningObject(nullptr, openingFrameAt(3.0f).growth);
     const int64_t before = allocationCount;
     for (float t = 0.0f; t < 3.75f; t += 0.05f) {
         const OpeningFrame frame = openingFrameAt(t);
