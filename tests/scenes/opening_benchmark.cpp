@@ -2,6 +2,7 @@
 // flare and puff positions, object rebuild), at three times of the scene.
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "geometry/edit_mesh.h"
@@ -64,8 +65,10 @@ void BM_OpeningWholeFrame(benchmark::State& state) {
     }
     state.SetLabel("t = " + std::to_string(t));
 }
+// llvmpipe draws on its own threads while this one waits: wall time is the frame's cost.
 BENCHMARK(BM_OpeningWholeFrame)
     ->DenseRange(0, 2)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -1,6 +1,7 @@
 // The opening's pictures on a real context with the show's resources: read back as pixels and depths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
