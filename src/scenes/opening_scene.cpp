@@ -1,12 +1,114 @@
-// Scene: the growing cube opening. NOT BUILT YET: until it is, a flat picture in its own dark colour stands
-// in for it, so that the schedule, the cross-fades and the texts can be seen.
+// Scene: the growing cube opening. A branched object flies past the camera through a stream of flares
+// in a star sky, retracting its arms; an atmosphere disc and a cloud of puffs rise from the distance.
+#include "geometry/edit_mesh.h"
+#include "particles/particles.h"
+#include "platform/gl.h"
+#include "render/camera.h"
 #include "render/render_flags.h"
+#include "render/shaders.h"
+#include "render/texture_binding.h"
+#include "scenes/opening_values.h"
 #include "scenes/scene_picture.h"
+#include "scenes/scene_resources.h"
 #include "scenes/scenes.h"
 
-void drawOpeningScene(float, float, const float*, int32_t, int32_t captureFlags, Texture* target) {
+namespace {
+// What the scene keeps between frames. The randoms are drawn on the first frame, so they depend
+// on how many values the generator gave out before; everything else follows from t alone.
+struct OpeningState {
+    EditMesh* openingObject; // the last frame's object, freed when the next is built
+    float openingRandoms[kOpeningRandomCount];
+    bool randomsFilled;
+    float flarePositions[3 * kFlareCount];
+    float puffPositions[3 * kPuffCount];
+};
+
+OpeningState opening;
+
+// The edge pass's constants: the negative bias ignores the faint depth steps across the smooth
+// object, the scale turns the rest into dark outlines.
+constexpr float kEdgeBias = -0.00390625f;
+constexpr float kEdgeScale = 64.0f;
+
+const float fogColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+
+void drawSky(const OpeningFrame& frame) {
+    glColor4f(frame.fadeIn, frame.fadeIn, frame.fadeIn, 1.0f);
+    glPushMatrix();
+    glScalef(500.0f, 500.0f, 500.0f);
+    bindTexture(spaceTexture, 0);
+    drawMesh(sphereMesh, RF_NO_CULL | RF_NO_DEPTH_TEST);
+    glPopMatrix();
+}
+
+void drawObject(float t, const OpeningFrame& frame) {
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, frame.objectZ);
+    glScalef(0.25f, 0.25f, 0.25f);
+    glRotatef(frame.objectSpin, 0.0f, 0.0f, 1.0f);
+    glRotatef(frame.objectTumble, 1.0f, -0.421f, 0.724f);
+    // A sphere-mapped environment plus an eye-space pattern that slides and turns, added with
+    // the 0.5 bias; the sky's colour still multiplies the environment.
+    bindTwoTextures(blueEnviTexture, RF_SPHERE_MAP, dieTexture, RF_EYE_LINEAR, RF_SIGNED_ADD);
+    translateTextureMatrix(1, t, 2.0f * t, 0.0f);
+    rotateTextureMatrix(1, 90.0f * t, 0.0f, 0.0f, 1.0f);
+    opening.openingObject = rebuildOpeningObject(opening.openingObject, frame.growth);
+    // Bits the state preset ignores: back-face culling, depth test and writes, no blending.
+    drawEditMesh(opening.openingObject, 0x30000);
+    glPopMatrix();
+}
+
+void drawDisc(const OpeningFrame& frame) {
+    const float s = frame.discHalfSize;
+    const float z = frame.discZ;
+    glPushMatrix();
+    glRotatef(frame.discAngle, 0.0f, 0.0f, 1.0f);
+    bindTexture(atmosTexture, 0);
+    applyRenderFlags(RF_ALPHA_BLEND);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(-s, -s, z);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(s, -s, z);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(s, s, z);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(-s, s, z);
+    glEnd();
+    glPopMatrix();
+}
+} // namespace
+
+void drawOpeningScene(float t, float, const float*, int32_t, int32_t captureFlags, Texture* target) {
+    if (!opening.randomsFilled) {
+        fillRandomTable(opening.openingRandoms, kOpeningRandomCount);
+        opening.randomsFilled = true;
+    }
+    const OpeningFrame frame = openingFrameAt(t);
+    computeFlarePositions(opening.openingRandoms, t, opening.flarePositions);
+    computePuffPositions(opening.openingRandoms, t, frame.wobble, frame.cloudZ, opening.puffPositions);
+
     beginScenePicture();
-    fillScreen(0.10f, 0.05f, 0.20f, 1.0f, 0);
+    applyCamera(frame.camera);
+    drawSky(frame);
+    drawObject(t, frame);
+
+    // Outlines for the sky and the object; the flares, disc and puffs go over the result.
+    edgePostProcess(kEdgeBias, kEdgeScale);
+
+    // The fog darkens the far flares; the object's depth still hides the flares behind it.
+    setFog(fogColour, 0.0f, 64.0f);
+    drawParticles(flareTexture, opening.flarePositions, nullptr, nullptr, kFlareCount, frame.camera, 0.2f,
+                  frame.fadeIn, 0, RF_ADDITIVE | RF_NO_DEPTH_WRITE);
+    glDisable(GL_FOG);
+
+    // The post-process's scene reset left the colour white.
+    drawDisc(frame);
+    if (frame.glow > 0.0f)
+        drawParticles(atmoPartTexture, opening.puffPositions, nullptr, nullptr, kPuffCount, frame.camera,
+                      frame.puffSize, frame.fadeIn, PARTICLE_SORT | PARTICLE_ROTATE,
+                      RF_ALPHA_BLEND | RF_NO_DEPTH_WRITE);
+
     presentScenePicture(target);
     fillAlpha(1.0f, 0);
     copySceneOut(captureFlags, target);
