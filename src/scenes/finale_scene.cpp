@@ -98,7 +98,6 @@ void drawCubes(float t) {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     for (int32_t j = 0; j < kFinaleCubeCount; j++) {
         const PlacedBox cube = finaleCubeAt(t, j);
-        if (cube.size <= 0.0f) continue; // shrunk to nothing after t = 8.5
         glPushMatrix();
         glTranslatef(cube.position[0], cube.position[1], cube.position[2]);
         glRotatef(cube.angle, cube.axis[0], cube.axis[1], cube.axis[2]);
