@@ -1,16 +1,157 @@
-// Scene: the blob chain finale. NOT BUILT YET: until it is, a flat picture in its own dark colour
-// stands in for it, fading to black from local time 8.5 to 9 as the show's end does.
+// Scene: the blob chain finale. A glowing column tunnel, an atom column, a chain of orange boxes
+// that gives way to a spiked metaball chain, a swarm of cubes, rushing stars, and the fade to black.
 #include <algorithm>
+#include <cmath>
 
+#include "assets/texture.h"
+#include "geometry/noise_spheres.h"
+#include "geometry/welded_spheres.h"
+#include "metaballs/metaballs.h"
+#include "particles/particles.h"
+#include "platform/gl.h"
+#include "render/camera.h"
+#include "render/math_helpers.h"
 #include "render/render_flags.h"
+#include "render/shaders.h"
+#include "render/texture_binding.h"
+#include "scenes/finale_values.h"
 #include "scenes/scene_picture.h"
+#include "scenes/scene_resources.h"
 #include "scenes/scenes.h"
 
-void drawFinaleScene(float t, float, const float*, int32_t, int32_t captureFlags, Texture* target) {
-    const float fade = std::clamp(1.0f - (t - 8.5f) * 2.0f, 0.0f, 1.0f);
+namespace {
+
+// Everything the finale keeps between frames; filled on the first call.
+struct FinaleState {
+    float finaleRandoms[kFinaleRandomCount];
+    float atomPoints[kAtomCount * 3];
+    float atomSizes[kAtomCount];
+    Blob chainBlobs[kChainBlobCount];
+    float starPositions[kStarCount * 3];
+    float starSizes[kStarCount];
+    float spikeSizes[kSpikeCapacity * 3];
+    bool started;
+};
+FinaleState finale;
+
+void drawTunnel(float t) {
+    setFog(blackColour, 200.0f, 300.0f);
+    bindTexture(blueRampTexture, 0);
+    for (int32_t j = 0; j < 3; j++) {
+        // The three copies join end to end and scroll towards -z, the last jumping to the front.
+        const float offset = std::fmod(128.0f * t + 192.0f * j, 576.0f) - 192.0f;
+        glPushMatrix();
+        glScalef(2.0f, 2.0f, 2.0f);
+        glTranslatef(0.0f, 0.0f, -offset);
+        applyRenderFlags(RF_ADDITIVE | RF_NO_DEPTH_TEST);
+        drawColumnTunnel(t, j == 0 ? METABALL_REBUILD : 0);
+        applyRenderFlags(RF_ADDITIVE | RF_CULL_FRONT);
+        drawColumnTunnel(t, 0);
+        glPopMatrix();
+    }
+    glDisable(GL_FOG);
+}
+
+void drawAtomColumn() {
+    applyRenderFlags(0);
+    glPushMatrix();
+    glScalef(12.0f, 12.0f, 12.0f);
+    bindTexture(atomRampTexture, 0);
+    drawSphereInstances(finale.atomPoints, finale.atomSizes, kAtomCount);
+    glPopMatrix();
+}
+
+void drawOrangeBoxes(float t, const FinaleTimes& times) {
+    disableTextureUnits();
+    glColor4f(1.0f, 0.666f, 0.0f, 1.0f);
+    for (int32_t j = 0; j < kChainBlobCount; j++) {
+        const PlacedBox box = orangeBoxAt(t, times, finale.chainBlobs[j], j);
+        glPushMatrix();
+        glScalef(2.0f, 2.0f, 2.0f);
+        glTranslatef(box.position[0], box.position[1], box.position[2]);
+        glRotatef(box.angle, box.axis[0], box.axis[1], box.axis[2]);
+        glScalef(box.size, box.size, box.size);
+        drawMesh(boxMesh, 0);
+        glPopMatrix();
+    }
+}
+
+void drawSpikedChain(const FinaleTimes& times) {
+    disableTextureUnits();
+    buildMetaballs(finale.chainBlobs, kChainBlobCount);
+    const int32_t count = std::min(metaballSurface.vertexCount, kSpikeCapacity);
+    computeSpikeSizes(metaballSurface.vertices, count, times, finale.spikeSizes);
+    glPushMatrix();
+    glScalef(2.0f, 2.0f, 2.0f);
+    glTranslatef(0.0f, 0.0f, -times.X);
+    disableTextureUnits();
+    for (int32_t first = 0; first < count; first += kSpikeBatch) {
+        const int32_t batch = std::min(kSpikeBatch, count - first);
+        drawOrientedBoxes(metaballSurface.vertices[first], metaballSurface.normals[first], batch,
+                          &finale.spikeSizes[3 * first], 1, 0);
+    }
+    glPopMatrix();
+}
+
+void drawCubes(float t) {
+    setFog(blackColour, 64.0f, 128.0f);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    for (int32_t j = 0; j < kFinaleCubeCount; j++) {
+        const PlacedBox cube = finaleCubeAt(t, j);
+        glPushMatrix();
+        glTranslatef(cube.position[0], cube.position[1], cube.position[2]);
+        glRotatef(cube.angle, cube.axis[0], cube.axis[1], cube.axis[2]);
+        glScalef(cube.size, cube.size, cube.size);
+        bindTwoTextures(magEnviTexture, RF_SPHERE_MAP, die2Texture, RF_EYE_LINEAR, RF_ADDITIVE);
+        translateTextureMatrix(1, t, 2.0f * t, 0.0f);
+        rotateTextureMatrix(1, 90.0f * t, 0.0f, 0.0f, 1.0f);
+        drawMesh(bevelledCubeMesh, 0);
+        glPopMatrix();
+    }
+    glDisable(GL_FOG);
+}
+
+} // namespace
+
+// Steps up to the flashes: the finished picture in the corner screen copy A covers, not yet faded
+// or presented. Also read back by the scene's tests, which compare it with the faded picture.
+void drawFinalePicture(float t) {
+    if (!finale.started) {
+        fillRandomTable(finale.finaleRandoms, kFinaleRandomCount);
+        finale.started = true;
+    }
+    const FinaleTimes times = finaleTimesAt(t);
+    if (t >= 0.0f && t < 4.0f) placeAtomColumn(t, finale.finaleRandoms, finale.atomPoints, finale.atomSizes);
+    placeChainBlobs(times, finale.chainBlobs);
+    placeStars(t, finale.finaleRandoms, finale.starPositions, finale.starSizes);
+    Camera cameras[kFinaleCameraCount];
+    buildFinaleCameras(t, times, cameras);
+    const Camera& camera = cameras[finaleCameraIndex(t)];
+
     beginScenePicture();
-    fillScreen(0.04f * fade, 0.06f * fade, 0.22f * fade, 1.0f, 0);
+    applyCamera(camera);
+    drawTunnel(t);
+    if (t >= 0.0f && t < 4.0f) drawAtomColumn();
+    if (t >= 2.0f && t < 4.5f) drawOrangeBoxes(t, times);
+    if (t >= 4.0f) drawSpikedChain(times);
+    drawCubes(t);
+    edgePostProcess(0.0f, 128.0f);
+    // After the outlines, which leave the flares untouched.
+    drawParticles(flareTexture, finale.starPositions, nullptr, finale.starSizes, kStarCount, camera, 0.75f,
+                  1.0f, 0, RF_ADDITIVE | RF_NO_DEPTH_WRITE);
+    if (t >= 0.0f && t < 4.0f)
+        flashScreen(t, 1.0f, 0.5f, 16.0f);
+    else if (t >= 4.0f && t < 8.5f)
+        flashScreen(t, 0.75f, 2.0f, 4.0f);
+}
+
+void drawFinaleScene(float t, float, const float*, int32_t, int32_t captureFlags, Texture* target) {
+    drawFinalePicture(t);
+    if (t >= 8.5f) {
+        // Without the depth test, so that geometry near the eye darkens with the rest.
+        const float g = finaleFadeAt(t);
+        fillScreen(g, g, g, 1.0f, RF_MULTIPLY | RF_NO_DEPTH_TEST);
+    }
     presentScenePicture(target);
-    fillAlpha(1.0f, 0);
     copySceneOut(captureFlags, target);
 }
