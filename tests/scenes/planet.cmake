@@ -1,0 +1,1 @@
+ostravel_add_test(test_scenes_planet_values ${CMAKE_CURRENT_LIST_DIR}/planet_values_test.cpp)
