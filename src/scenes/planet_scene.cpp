@@ -34,7 +34,8 @@ struct PlanetState {
 };
 PlanetState planetState;
 
-// The edge pass's depth threshold and gain: outlines where depth jumps by more than 1/8192.
+// The edge pass's bias and gain: darkening starts once the neighbours' depth differences add up
+// to more than 1/8192 and is full 1/256 later.
 constexpr float kEdgeBias = -0.0001220703125f;
 constexpr float kEdgeScale = 256.0f;
 
