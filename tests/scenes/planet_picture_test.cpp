@@ -10,6 +10,7 @@
 #include "assets/texture.h"
 #include "gl_test_context.h"
 #include "platform/gl.h"
+#include "render/math_helpers.h"
 #include "render/render_flags.h"
 #include "render/texture_binding.h"
 #include "scenes/scenes.h"
@@ -194,6 +195,17 @@ TEST(PlanetPicture, TheTrailStartsFromWhateverScreenCopyCHolds) {
     const Frame before = drawScene(11.75f);
     fillTrailCopy(0.0f);
     EXPECT_TRUE(before.rgba == drawScene(11.75f).rgba);
+}
+
+TEST(PlanetPicture, OnlyTheFirstFramesDrawFromTheSharedGenerator) {
+    // The first frame makes the random table and the forest; the first with stars and trees also
+    // fills the sprites' angle tables.
+    drawScene(8.0f);
+    drawScene(12.5f);
+    const uint32_t settled = randomState;
+    for (float demoTime : {3.6f, 5.0f, 10.0f, 11.5f, 12.5f, 13.9f})
+        drawScene(demoTime);
+    EXPECT_EQ(randomState, settled) << "a frame drew random numbers, so seeking would change the picture";
 }
 
 } // namespace
