@@ -1,13 +1,225 @@
-// Scene: the planet. NOT BUILT YET: until it is, a flat picture in its own dark colour stands
-// in for it, so that the schedule, the cross-fades and the texts can be seen.
+// Scene: a pulsing noise planet in a blue sky, circled by tendrils, on which a forest sprouts; the
+// sky turns to starry space, the picture to sepia, and the camera swoops under the south pole
+// through a trail of its own previous frames.
+#include "assets/texture.h"
+#include "geometry/noise_spheres.h"
+#include "geometry/welded_spheres.h"
+#include "particles/particles.h"
+#include "platform/gl.h"
+#include "render/camera.h"
+#include "render/math_helpers.h"
 #include "render/render_flags.h"
+#include "render/shaders.h"
+#include "render/texture_binding.h"
+#include "scenes/planet_values.h"
 #include "scenes/scene_picture.h"
+#include "scenes/scene_resources.h"
 #include "scenes/scenes.h"
+#include "text/overlay.h"
 
-void drawPlanetScene(float, float, const float*, int32_t, int32_t captureFlags, Texture* target) {
+namespace {
+
+// Everything the scene keeps between frames. The table and the forest are made on the first
+// frame the scene runs, so they depend on how far the shared generator had run by then.
+struct PlanetState {
+    float planetRandoms[kPlanetRandomCount];
+    bool randomsFilled;
+    PlanetForest forest;
+    bool forestFilled;
+    float treeGrowth[kForestSize];     // 0 .. 1
+    float treeCrowns[kForestSize * 3]; // crown centres this frame
+    int32_t treeCount;                 // trees started this frame, always the first ones
+    float starPositions[kStarCount * 3];
+    float starTwinkle[kStarCount]; // per-star sprite sizes
+};
+PlanetState planetState;
+
+// The edge pass's bias and gain: darkening starts once the neighbours' depth differences add up
+// to more than 1/8192 and is full 1/256 later.
+constexpr float kEdgeBias = -0.0001220703125f;
+constexpr float kEdgeScale = 256.0f;
+
+void prepareOnce() {
+    if (!planetState.randomsFilled) {
+        fillRandomTable(planetState.planetRandoms, kPlanetRandomCount);
+        planetState.randomsFilled = true;
+    }
+    if (!planetState.forestFilled) {
+        generateForest(&planetState.forest);
+        planetState.forestFilled = true;
+    }
+}
+
+// The star field rendered small, for the shell around the planet to reflect.
+void drawStarsForReflection(const PlanetFrame& frame) {
+    beginScene(blackColour);
+    currentRenderTarget = target256;
+    Camera camera = defaultCamera(2048.0f);
+    camera.fov = 29.0f;
+    camera.farPlane = 8000.0f;
+    applyCamera(camera);
+    glScalef(1.75f, 1.0f, 1.0f);
+    drawParticles(flareTexture, planetState.starPositions, nullptr, planetState.starTwinkle, kStarCount,
+                  camera, frame.starSize, frame.space, 0, RF_ADDITIVE | RF_NO_DEPTH_WRITE);
+    copyScreenToTexture(target256);
+}
+
+// The previous scene's cube, still spinning in its textures while the camera pulls in.
+void drawSpinningCube(float t) {
+    glPushMatrix();
+    glScalef(10.0f, 10.0f, 10.0f);
+    glRotatef(360.0f * t, 0.0f, 1.0f, 0.0f);
+    bindTwoTextures(blueEnviTexture, RF_SPHERE_MAP, dieTexture, RF_EYE_LINEAR, RF_SIGNED_ADD);
+    translateTextureMatrix(1, t, 2.0f * t, 0.0f);
+    rotateTextureMatrix(1, 90.0f * t, 0.0f, 0.0f, 1.0f);
+    drawMesh(bevelledCubeMesh, 0);
+    glPopMatrix();
+}
+
+void drawPlanet(float demoTime, float scale, float space) {
+    glPushMatrix();
+    glScalef(scale, scale, scale);
+    bindTexture(gradientTexture, 0);
+    drawNoisePlanet();
+
+    // A black core shows through wherever the columns leave gaps.
+    glColor3f(0.0f, 0.0f, 0.0f);
+    disableTextureUnits();
+    glPushMatrix();
+    glScalef(85.0f, 85.0f, 85.0f);
+    drawMesh(wrappedSphereMesh, 0);
+    glPopMatrix();
+
+    // The atmosphere: a shell that tints what lies behind it, then clouds or the stars' reflection.
+    glPushMatrix();
+    glScalef(100.0f, 100.0f, 100.0f);
+    disableTextureUnits();
+    glColor3f(1.0f, 0.8f, 0.7f);
+    drawMesh(openSphereMesh, RF_INVERSE_MULTIPLY);
+    if (demoTime < 12.0f) {
+        const float clouds = 0.75f - 0.75f * space;
+        glColor3f(clouds, clouds, clouds);
+        bindTexture(cloudsTexture, RF_SPHERE_MAP);
+        drawMesh(openSphereMesh, RF_ADDITIVE);
+    }
+    if (demoTime >= 11.0f) {
+        const float stars = 0.75f * space;
+        glColor3f(stars, stars, stars);
+        bindTwoTextures(die42Texture, RF_SPHERE_MAP, target256, RF_SPHERE_MAP, RF_ADDITIVE);
+        drawMesh(openSphereMesh, RF_ADDITIVE);
+    }
+    glPopMatrix();
+    glPopMatrix();
+}
+
+void drawTendrils(float t, float scale) {
+    glPushMatrix();
+    glScalef(scale, scale, scale);
+    glRotatef(35.0f * t, 0.0f, 1.0f, 0.0f);
+    bindTexture(cloudRampTexture, 0);
+    drawSphereChains();
+    glPopMatrix();
+}
+
+// Clouds all round, giving way to a nebula over T = 11 .. 12.
+void drawSky(float demoTime, float space) {
+    glPushMatrix();
+    glScalef(1000.0f, 1000.0f, 1000.0f);
+    if (demoTime < 12.0f) {
+        glColor3f(1.0f - space, 1.0f - space, 1.0f - space);
+        bindTexture(cloudsTexture, 0);
+        drawMesh(sphereMesh, RF_NO_CULL | RF_NO_DEPTH_WRITE);
+    }
+    if (demoTime >= 11.0f) {
+        glColor3f(space, space, space);
+        bindTexture(die42Texture, 0);
+        drawMesh(sphereMesh, RF_NO_CULL | RF_NO_DEPTH_WRITE | RF_ADDITIVE);
+    }
+    glPopMatrix();
+}
+
+// A square trunk from bottom to top, twice as wide at the foot, its width growing with the tree.
+void drawTrunk(const float* bottom, const float* top, float size) {
+    constexpr float kFoot[4] = {0.8f, 0.65f, 0.3f, 1.0f};
+    constexpr float kCrownEnd[4] = {0.4f, 0.3f, 0.1f, 1.0f};
+    const float axis[3] = {bottom[0] - top[0], bottom[1] - top[1], bottom[2] - top[2]};
+    const float xAxis[3] = {1.0f, 0.0f, 0.0f};
+    float a[3], e[3];
+    cross3(axis, xAxis, a);
+    cross3(axis, a, e);
+    normalise3(a);
+    normalise3(e);
+    // Corner offsets round the square: +A, +E, -A, -E, back to +A.
+    const float sides[5][3] = {{a[0], a[1], a[2]},
+                               {e[0], e[1], e[2]},
+                               {-a[0], -a[1], -a[2]},
+                               {-e[0], -e[1], -e[2]},
+                               {a[0], a[1], a[2]}};
+    glBegin(GL_TRIANGLE_STRIP);
+    for (const auto& side : sides) {
+        glColor4fv(kFoot);
+        glVertex3f(bottom[0] + 2.0f * size * side[0], bottom[1] + 2.0f * size * side[1],
+                   bottom[2] + 2.0f * size * side[2]);
+        glColor4fv(kCrownEnd);
+        glVertex3f(top[0] + size * side[0], top[1] + size * side[1], top[2] + size * side[2]);
+    }
+    glEnd();
+}
+
+void drawForest(const Camera& camera, float treePulse) {
+    glPushMatrix();
+    glScalef(treePulse, treePulse, treePulse);
+    disableTextureUnits();
+    applyRenderFlags(RF_NO_CULL);
+    for (int32_t j = 0; j < planetState.treeCount; j++) {
+        const float* trunk = &planetState.forest.treeTrunks[j * 6];
+        drawTrunk(trunk, trunk + 3, planetState.treeGrowth[j]);
+    }
+    glPopMatrix();
+    drawParticlesAnimated(treeAtlas, planetState.treeCrowns, nullptr, planetState.treeGrowth,
+                          planetState.treeCount, camera, planetState.forest.treeFrames,
+                          planetState.forest.treePictures, 8.0f, 1.0f, PARTICLE_SORT | PARTICLE_ROTATE,
+                          RF_ALPHA_BLEND);
+}
+
+} // namespace
+
+void drawPlanetScene(float t, float demoTime, const float* extra, int32_t, int32_t captureFlags,
+                     Texture* target) {
+    prepareOnce();
+    const float e0 = extra ? extra[0] : 1.0f;
+    const float e1 = extra ? extra[1] : 1.0f;
+    const PlanetFrame frame = planetFrameAt(t, demoTime);
+    const Camera camera = planetCamera(t, demoTime);
+    planetState.treeCount = 0;
+    if (t >= 3.0f)
+        planetState.treeCount = growForest(t, frame.treePulse, planetState.forest.treeBases,
+                                           planetState.treeGrowth, planetState.treeCrowns);
+    const bool stars = demoTime >= 11.0f;
+    if (stars) placeStars(t, planetState.planetRandoms, planetState.starPositions, planetState.starTwinkle);
+
+    if (stars) drawStarsForReflection(frame);
     beginScenePicture();
-    fillScreen(0.02f, 0.12f, 0.16f, 1.0f, 0);
+    const float sky = 1.0f - frame.space;
+    fillScreen(0.35f * sky, 0.58f * sky, 0.85f * sky, 1.0f, RF_NO_DEPTH_TEST);
+    applyCamera(camera);
+    if (demoTime < 4.0f) drawSpinningCube(t);
+    if (e0 > 0.0f) drawPlanet(demoTime, e0 * frame.planetPulse, frame.space);
+    if (e1 > 0.0f) drawTendrils(t, e1 * frame.tendrilPulse);
+    drawSky(demoTime, frame.space);
+    if (t >= 3.0f) drawForest(camera, frame.treePulse);
+
+    edgePostProcess(kEdgeBias, kEdgeScale);
+    if (frame.space > 0.0f) sepiaPostProcess(frame.space);
+    if (stars)
+        drawParticles(flareTexture, planetState.starPositions, nullptr, planetState.starTwinkle, kStarCount,
+                      camera, frame.starSize, 1.0f, 0, RF_ADDITIVE | RF_NO_DEPTH_WRITE);
+    // Each frame lays the accumulated earlier frames over itself and keeps the result for the next.
+    if (demoTime > 12.0f) {
+        drawOverlayScaled(screenCopyC, 0.975f * frame.trail, 1.0f, 1.0f, 1.0f, RF_ALPHA_BLEND);
+        copyScreenToTexture(screenCopyC);
+    }
+    if (demoTime >= 12.0f && demoTime < 12.25f) flashScreen(demoTime, 0.5f, 2.0f, 4.0f);
     presentScenePicture(target);
-    fillAlpha(1.0f, 0);
     copySceneOut(captureFlags, target);
 }
