@@ -123,7 +123,7 @@ void drawFinalePicture(float t) {
     const FinaleTimes times = finaleTimesAt(t);
     if (t >= 0.0f && t < 4.0f) placeAtomColumn(t, finale.finaleRandoms, finale.atomPoints, finale.atomSizes);
     placeChainBlobs(times, finale.chainBlobs);
-    placeStars(t, finale.finaleRandoms, finale.starPositions, finale.starSizes);
+    placeFinaleStars(t, finale.finaleRandoms, finale.starPositions, finale.starSizes);
     Camera cameras[kFinaleCameraCount];
     buildFinaleCameras(t, times, cameras);
     const Camera& camera = cameras[finaleCameraIndex(t)];

@@ -89,7 +89,7 @@ void placeAtomColumn(float t, const float* randoms, float* points, float* sizes)
     }
 }
 
-void placeStars(float t, const float* randoms, float* positions, float* sizes) {
+void placeFinaleStars(float t, const float* randoms, float* positions, float* sizes) {
     for (int32_t j = 0; j < kStarCount; j++) {
         positions[3 * j + 0] = (randoms[(j + 432) % 1000] - 0.5f) * 64.0f;
         positions[3 * j + 1] = (randoms[(j + 144) % 1000] - 0.5f) * 64.0f;

@@ -44,7 +44,7 @@ void placeChainBlobs(const FinaleTimes& times, Blob* blobs);
 void placeAtomColumn(float t, const float* randoms, float* points, float* sizes);
 
 // 4096 flares in a 64 x 64 x 256 box moving towards -z, twinkling 16 times per pattern.
-void placeStars(float t, const float* randoms, float* positions, float* sizes);
+void placeFinaleStars(float t, const float* randoms, float* positions, float* sizes);
 
 // One glRotatef and scale for a box or cube: angle in degrees about axis, then uniform size.
 struct PlacedBox {

@@ -196,7 +196,8 @@ void drawPlanetScene(float t, float demoTime, const float* extra, int32_t, int32
         planetState.treeCount = growForest(t, frame.treePulse, planetState.forest.treeBases,
                                            planetState.treeGrowth, planetState.treeCrowns);
     const bool stars = demoTime >= 11.0f;
-    if (stars) placeStars(t, planetState.planetRandoms, planetState.starPositions, planetState.starTwinkle);
+    if (stars)
+        placePlanetStars(t, planetState.planetRandoms, planetState.starPositions, planetState.starTwinkle);
 
     if (stars) drawStarsForReflection(frame);
     beginScenePicture();

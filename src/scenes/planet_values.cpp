@@ -178,7 +178,7 @@ int32_t growForest(float t, float treePulse, const float* treeBases, float* tree
     return count;
 }
 
-void placeStars(float t, const float* r, float* starPositions, float* starTwinkle) {
+void placePlanetStars(float t, const float* r, float* starPositions, float* starTwinkle) {
     for (int32_t j = 0; j < kStarCount; j++) {
         // The radius index wraps at 2000: the last 48 entries of the table never set a radius.
         const float radius = 500.0f + 500.0f * r[(j + 345) % 2000];

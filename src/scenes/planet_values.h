@@ -55,7 +55,7 @@ float forestGrowthTime(float t);
 int32_t growForest(float t, float treePulse, const float* treeBases, float* treeGrowth, float* treeCrowns);
 
 // Star positions on shells of radius 500 .. 1000 from the random table, and their twinkling sizes.
-void placeStars(float t, const float* randoms, float* starPositions, float* starTwinkle);
+void placePlanetStars(float t, const float* randoms, float* starPositions, float* starTwinkle);
 
 // The camera circling the planet, its up pointing away from the centre.
 Camera orbitCamera(float t, float demoTime);

@@ -218,7 +218,7 @@ TEST(FinaleStars, StarsFillTheBoxAndTwinkle) {
     static float positions[kStarCount * 3];
     static float sizes[kStarCount];
     const float t = 1.37f;
-    placeStars(t, randoms, positions, sizes);
+    placeFinaleStars(t, randoms, positions, sizes);
     for (int32_t j : {0, 555, 999, 1000, 4095}) {
         SCOPED_TRACE(testing::Message() << "star " << j);
         EXPECT_FLOAT_EQ(positions[3 * j], (randoms[(j + 432) % 1000] - 0.5f) * 64);

@@ -348,7 +348,7 @@ TEST(PlanetStars, StarsLieOnShellsFromTheRandomTableAndTwinkle) {
     static float positions[kStarCount * 3];
     static float twinkle[kStarCount];
     const float t = 7.3f;
-    placeStars(t, randoms, positions, twinkle);
+    placePlanetStars(t, randoms, positions, twinkle);
     for (int32_t j = 0; j < kStarCount; j++) {
         const float* p = &positions[j * 3];
         EXPECT_NEAR(length3(p), 500.0f + 500.0f * randoms[(j + 345) % 2000], 1e-2f) << j;
