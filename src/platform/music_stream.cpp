@@ -17,6 +17,9 @@ struct MusicStream {
     int64_t readOffset = 0;
     bool loop = false;
     int64_t lengthFrames = 0; // gapless length, > 0
+    // The data is damaged: fewer MPEG frames than its info frame promises, or a decoding error
+    // that ended it. Set on the audio thread too; read after the stream has ended.
+    std::atomic<bool> damaged{false};
 
     // Decoder side, touched by the audio thread or under the device lock.
     int64_t decodedFrame = 0; // stream frame the decoder delivers next
@@ -143,6 +146,8 @@ int32_t decodeInto(MusicStream& stream, int16_t* out, int32_t frames) {
         if (got > 0) rewoundWithoutData = false;
         if ((result == MPG123_OK && got > 0) || result == MPG123_NEW_FORMAT) continue;
         // The end of the data, or data the decoder cannot go on with.
+        if (result != MPG123_DONE && result != MPG123_OK)
+            stream.damaged.store(true, std::memory_order_relaxed);
         if (!stream.loop || rewoundWithoutData) {
             stream.endReached = true;
             break;
@@ -268,8 +273,15 @@ MusicStream* streamOpenMemory(const uint8_t* data, int32_t length, bool loop) {
     if (mpg123_open_handle(decoder, stream) != MPG123_OK ||
         mpg123_getformat(decoder, &rate, &channels, &encoding) != MPG123_OK) {
         code = SOUND_ERR_FILE_FORMAT;
-    } else if (mpg123_scan(decoder) != MPG123_OK || (stream->lengthFrames = mpg123_length(decoder)) <= 0) {
-        code = SOUND_ERR_FILE_BAD;
+    } else {
+        // Before the scan the frame count is the info frame's word; after it, what the data holds.
+        // An encoder may or may not count the info frame itself, hence the one frame of slack.
+        const off_t promised = mpg123_framelength(decoder);
+        if (mpg123_scan(decoder) != MPG123_OK || (stream->lengthFrames = mpg123_length(decoder)) <= 0) {
+            code = SOUND_ERR_FILE_BAD;
+        } else if (promised > 0 && mpg123_framelength(decoder) < promised - 1) {
+            stream->damaged = true;
+        }
     }
     if (code != SOUND_ERR_NONE) {
         mpg123_delete(decoder);
@@ -354,6 +366,10 @@ int32_t streamGetLengthMs(const MusicStream* stream) {
 
 int64_t streamGetLengthFrames(const MusicStream* stream) {
     return stream ? stream->lengthFrames : 0;
+}
+
+bool streamIsDamaged(const MusicStream* stream) {
+    return stream && stream->damaged.load(std::memory_order_relaxed);
 }
 
 int32_t streamRead(MusicStream* stream, int16_t* out, int32_t frames) {

@@ -70,6 +70,10 @@ int32_t streamGetLengthMs(const MusicStream* stream);
 // Length of the stream's audio in frames (samples per channel).
 int64_t streamGetLengthFrames(const MusicStream* stream);
 
+// True when the stream's data is damaged: it holds fewer MPEG frames than its info frame
+// promises (known at open), or decoding stopped on an error (known once it has been reached).
+bool streamIsDamaged(const MusicStream* stream);
+
 // Decodes the next frames from the stream's position into out (interleaved left/right, 2 x frames
 // samples) without a device, for work that is not played: captures and checks. Returns the frames
 // written; fewer than asked means the stream has ended. Not for a stream the device is playing.

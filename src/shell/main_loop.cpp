@@ -1,6 +1,8 @@
 // Entry, frame loop and shutdown: the order of the whole run.
 #include "shell/main_loop.h"
 
+#include <cstdio>
+
 #include "assets/pack.h"
 #include "platform/platform.h"
 #include "platform/video.h"
@@ -44,7 +46,13 @@ int runDemo() {
 
     runFrameLoop();
 
+    // A damaged soundtrack ends before the show does: that is no finished show.
+    const bool damaged = musicEndedDamaged();
     stopMusic();
     killGlWindow();
+    if (damaged) {
+        std::fputs("QRN-05: ostravel: the soundtrack ended early: data/morlanthe.mp3 is damaged\n", stderr);
+        return 1;
+    }
     return 0;
 }

@@ -20,6 +20,9 @@ void startMusic(const char* file, float bpm, int32_t loop);
 // Opens the pack entry `file` as the music stream without an output device and without playing:
 // the clock then reads wherever seekDemo puts the stream. For rendering frames offline.
 void openMusicWithoutOutput(const char* file, float bpm);
+// True when the music has ended by itself and its data was damaged, so that it ended before the
+// show did (asked before stopMusic).
+bool musicEndedDamaged();
 // Closes the stream and the sound output.
 void stopMusic();
 

@@ -240,6 +240,31 @@ TEST_F(MusicStreamTest, ImplausibleInfoFrameCountIsIgnored) {
     }
 }
 
+// A soundtrack that holds less than its info frame promises is known to be damaged; an intact one
+// is not, also after it has been read to its end.
+TEST_F(MusicStreamTest, DamagedDataIsToldApartFromAnIntactStream) {
+    std::vector<uint8_t> half(mp3_.begin(), mp3_.begin() + static_cast<long>(mp3_.size() / 2));
+    std::vector<uint8_t> hole = mp3_;
+    std::fill(hole.begin() + static_cast<long>(hole.size() / 3),
+              hole.begin() + static_cast<long>(hole.size() / 2), 0);
+    const struct {
+        const char* name;
+        const std::vector<uint8_t>& data;
+        bool damaged;
+    } cases[] = {{"intact", mp3_, false}, {"cut in half", half, true}, {"a hole of zeros", hole, true}};
+    std::vector<int16_t> samples(2 * kSignalFrames);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MusicStream* stream = streamOpenMemory(c.data.data(), static_cast<int32_t>(c.data.size()), false);
+        ASSERT_NE(stream, nullptr);
+        while (streamRead(stream, samples.data(), kSignalFrames) > 0) {
+        }
+        EXPECT_EQ(streamIsDamaged(stream), c.damaged);
+        streamClose(stream);
+    }
+    EXPECT_FALSE(streamIsDamaged(nullptr));
+}
+
 TEST_F(MusicStreamTest, FailuresReportTheirCodes) {
     const std::vector<uint8_t> text(4000, 'x');
     EXPECT_EQ(streamOpenMemory(text.data(), static_cast<int32_t>(text.size()), false), nullptr);

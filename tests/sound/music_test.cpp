@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 #include "music_fixture.h"
 #include "platform/music_stream.h"
@@ -87,6 +89,28 @@ TEST_F(MusicTest, EndOfTheMusicAsksOnceToQuit) {
     EXPECT_EQ(quitRequested.load(), 1);
 }
 
+// A soundtrack cut short ends the show early: the end is told apart from a finished show.
+TEST_F(MusicTest, DamagedSoundtrackIsKnownAtItsEnd) {
+    std::ifstream in(soundtrack_, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string cut = folder_ + "/cut.mp3";
+    std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "cut in half" : "whole");
+        quitRequested = 0;
+        startMusic(damaged ? cut.c_str() : soundtrack_.c_str(), 142.0f, 0);
+        ASSERT_NE(musicStream, nullptr);
+        EXPECT_FALSE(musicEndedDamaged()) << "not before the end";
+        ASSERT_TRUE(streamSetTime(musicStream, streamGetLengthMs(musicStream) - 100));
+        const Clock::time_point limit = Clock::now() + std::chrono::milliseconds(1500);
+        while (quitRequested.load() == 0 && Clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(quitRequested.load(), 1);
+        EXPECT_EQ(musicEndedDamaged(), damaged);
+        stopMusic();
+    }
+}
+
 TEST_F(MusicTest, LoopingMusicStartsOverWithoutAQuit) {
     startSoundtrack(1);
     ASSERT_TRUE(streamSetTime(musicStream, kSoundtrackMs - 150));
@@ -162,8 +186,10 @@ TEST(MusicErrorText, EveryCodeHasItsText) {
         "Recording not supported on this device",
         "Required Mediaplayer codec is not installed",
     };
-    for (int32_t code = 0; code < 19; ++code) EXPECT_STREQ(musicErrorText(code), texts[code]) << code;
-    for (int32_t code : {19, -1, 1000}) EXPECT_STREQ(musicErrorText(code), "Unknown error") << code;
+    for (int32_t code = 0; code < 19; ++code)
+        EXPECT_STREQ(musicErrorText(code), texts[code]) << code;
+    for (int32_t code : {19, -1, 1000})
+        EXPECT_STREQ(musicErrorText(code), "Unknown error") << code;
     EXPECT_STREQ(musicErrorText(SOUND_ERR_FILE_FORMAT), "Unknown file format");
 }
 
@@ -178,4 +204,4 @@ TEST(StreamEvent, OnlyTheEndNotificationRequestsAQuit) {
     quitRequested = 0;
 }
 
-}  // namespace
+} // namespace
