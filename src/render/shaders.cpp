@@ -8,7 +8,6 @@
 #include "render/render_flags.h"
 #include "render/texture_binding.h"
 #include "shell/app.h"
-#include "shell/window.h"
 
 uint32_t shaderContext = 0;
 TransformVertexProgram transformVertexProgram = {0, -1, -1, -1};

@@ -29,15 +29,24 @@ void runFrameLoop() {
     }
 }
 
-int runDemo() {
-    runSetup();
-    precalculate();
+void prepareShow(bool withSound) {
+    makeShowResources();
     resetGLState(blackColour);
-    platformSwapBuffers();
-    platformSleep(kStartPauseMilliseconds);
+    if (withSound) {
+        platformSwapBuffers();
+        platformSleep(kStartPauseMilliseconds);
+    }
     demoRunning += 1;
     resetGLState(blackColour);
-    startMusic("data/morlanthe.mp3", 142.0f, loopMusic);
+    if (withSound)
+        startMusic(kSoundtrackFile, kSoundtrackBpm, loopMusic);
+    else
+        openMusicWithoutOutput(kSoundtrackFile, kSoundtrackBpm);
+}
+
+int runDemo() {
+    runSetup();
+    prepareShow(true);
 
     runFrameLoop();
 

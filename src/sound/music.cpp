@@ -33,7 +33,7 @@ int32_t patternsToMs(float patterns) {
     return static_cast<int32_t>(std::clamp(ms, 0.0, 2147483647.0));
 }
 
-}  // namespace
+} // namespace
 
 void startMusic(const char* file, float bpm, int32_t loop) {
     musicBpm = bpm;
@@ -45,7 +45,7 @@ void startMusic(const char* file, float bpm, int32_t loop) {
     }
 
     musicData = packLoad(file);
-    if (!musicData) return;  // already reported by the pack
+    if (!musicData) return; // already reported by the pack
     musicStream = streamOpenMemory(musicData.get(), packSize(file), loop != 0);
     if (!musicStream) {
         // Without a stream the clock would stand at 0 for good: say so rather than show a
@@ -63,7 +63,7 @@ void startMusic(const char* file, float bpm, int32_t loop) {
 void openMusicWithoutOutput(const char* file, float bpm) {
     musicBpm = bpm;
     musicData = packLoad(file);
-    if (!musicData) return;  // already reported by the pack
+    if (!musicData) return; // already reported by the pack
     musicStream = streamOpenMemory(musicData.get(), packSize(file), false);
     if (!musicStream) fatalErrorf("error opening %s: %s", file, musicErrorText(soundError()));
 }
@@ -86,31 +86,64 @@ float demoTime() {
     return frozenTime;
 }
 
-void seekDemo(float patterns) { streamSetTime(musicStream, patternsToMs(patterns)); }
+void seekDemo(float patterns) {
+    streamSetTime(musicStream, patternsToMs(patterns));
+}
+
+bool clockFrozen() {
+    return frozenTime != 0.0f;
+}
+
+void freezeOrThawClock() {
+    frozenTime = clockFrozen() ? 0.0f : demoTime();
+}
+
+void stepFrozenClock(float patterns) {
+    frozenTime += patterns;
+}
 
 const char* musicErrorText(int32_t code) {
     switch (code) {
-    case SOUND_ERR_NONE: return "No errors";
-    case SOUND_ERR_BUSY: return "Cannot call this command after FSOUND_Init.  Call FSOUND_Close first.";
-    case SOUND_ERR_UNINITIALIZED: return "This command failed because FSOUND_Init was not called";
-    case SOUND_ERR_INIT: return "Error initializing output device.";
-    case SOUND_ERR_ALLOCATED: return "The output device is already in use and cannot be reused.";
-    case SOUND_ERR_PLAY: return "Playing the sound failed.";
+    case SOUND_ERR_NONE:
+        return "No errors";
+    case SOUND_ERR_BUSY:
+        return "Cannot call this command after FSOUND_Init.  Call FSOUND_Close first.";
+    case SOUND_ERR_UNINITIALIZED:
+        return "This command failed because FSOUND_Init was not called";
+    case SOUND_ERR_INIT:
+        return "Error initializing output device.";
+    case SOUND_ERR_ALLOCATED:
+        return "The output device is already in use and cannot be reused.";
+    case SOUND_ERR_PLAY:
+        return "Playing the sound failed.";
     case SOUND_ERR_OUTPUT_FORMAT:
         return "Soundcard does not support the features needed for this soundsystem (16bit stereo output)";
-    case SOUND_ERR_COOPERATIVE_LEVEL: return "Error setting cooperative level for hardware.";
-    case SOUND_ERR_CREATE_BUFFER: return "Error creating hardware sound buffer.";
-    case SOUND_ERR_FILE_NOT_FOUND: return "File not found";
-    case SOUND_ERR_FILE_FORMAT: return "Unknown file format";
-    case SOUND_ERR_FILE_BAD: return "Error loading file";
-    case SOUND_ERR_MEMORY: return "Not enough memory ";
-    case SOUND_ERR_VERSION: return "The version number of this file format is not supported";
-    case SOUND_ERR_INVALID_PARAM: return "An invalid parameter was passed to this function";
-    case SOUND_ERR_NO_EAX: return "Tried to use an EAX command on a non EAX enabled channel or output.";
-    case SOUND_ERR_CHANNEL_ALLOC: return "Failed to allocate a new channel";
-    case SOUND_ERR_RECORD: return "Recording not supported on this device";
-    case SOUND_ERR_MEDIAPLAYER: return "Required Mediaplayer codec is not installed";
-    default: return "Unknown error";
+    case SOUND_ERR_COOPERATIVE_LEVEL:
+        return "Error setting cooperative level for hardware.";
+    case SOUND_ERR_CREATE_BUFFER:
+        return "Error creating hardware sound buffer.";
+    case SOUND_ERR_FILE_NOT_FOUND:
+        return "File not found";
+    case SOUND_ERR_FILE_FORMAT:
+        return "Unknown file format";
+    case SOUND_ERR_FILE_BAD:
+        return "Error loading file";
+    case SOUND_ERR_MEMORY:
+        return "Not enough memory ";
+    case SOUND_ERR_VERSION:
+        return "The version number of this file format is not supported";
+    case SOUND_ERR_INVALID_PARAM:
+        return "An invalid parameter was passed to this function";
+    case SOUND_ERR_NO_EAX:
+        return "Tried to use an EAX command on a non EAX enabled channel or output.";
+    case SOUND_ERR_CHANNEL_ALLOC:
+        return "Failed to allocate a new channel";
+    case SOUND_ERR_RECORD:
+        return "Recording not supported on this device";
+    case SOUND_ERR_MEDIAPLAYER:
+        return "Required Mediaplayer codec is not installed";
+    default:
+        return "Unknown error";
     }
 }
 

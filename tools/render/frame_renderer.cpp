@@ -70,14 +70,7 @@ bool openOffscreenShow(int width, int height, int shape) {
     screenWidth = width;
     screenHeight = height;
     fetchEntryPoints();
-
-    makeStartupTextures();
-    initShaders();
-    precalculate();
-    resetGLState(blackColour);
-    demoRunning += 1;
-    resetGLState(blackColour);
-    openMusicWithoutOutput("data/morlanthe.mp3", 142.0f);
+    prepareShow(false);
     return true;
 }
 
