@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "../render/gl_probe.h"
 #include "assets/texture.h"
+#include "gl_probe.h"
 #include "gl_test_context.h"
 #include "message_box_recorder.h"
 #include "test_jpeg.h"
@@ -41,15 +41,8 @@ Texels readTexels(const Texture* texture, int level = 0) {
     return texels;
 }
 
-GLint levelWidth(const Texture* texture, int level) {
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
-    GLint width = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
-    return width;
-}
-
 class ImageTextureTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         openTestGlContext(64, 48);
         demoRunning = 0;
@@ -60,17 +53,22 @@ protected:
 TEST(NextPowerOfTwo, SmallestPowerAtLeastTheValue) {
     const struct {
         int32_t n, expected;
-    } cases[] = {{-5, 2}, {0, 2}, {1, 2}, {2, 2}, {3, 4}, {512, 512}, {513, 1024}, {1000, 1024}, {65536, 65536},
-                 {65537, 131072}};
-    for (const auto& c : cases) EXPECT_EQ(nextPowerOfTwo(c.n), c.expected) << c.n;
+    } cases[] = {{-5, 2},    {0, 2},      {1, 2},       {2, 2},         {3, 4},
+                 {512, 512}, {513, 1024}, {1000, 1024}, {65536, 65536}, {65537, 131072}};
+    for (const auto& c : cases)
+        EXPECT_EQ(nextPowerOfTwo(c.n), c.expected) << c.n;
 }
 
 TEST(AlphaThreshold, AlphaBecomesAllOrNothingAtHalf) {
     const struct {
         uint32_t texel, expected;
-    } cases[] = {{0x7F123456u, 0x00123456u}, {0x80123456u, 0xFF123456u}, {0x00000000u, 0x00000000u},
-                 {0xFFFFFFFFu, 0xFFFFFFFFu}, {0x01ABCDEFu, 0x00ABCDEFu}};
-    for (const auto& c : cases) EXPECT_EQ(alphaThresholdFilter(c.texel), c.expected) << std::hex << c.texel;
+    } cases[] = {{0x7F123456u, 0x00123456u},
+                 {0x80123456u, 0xFF123456u},
+                 {0x00000000u, 0x00000000u},
+                 {0xFFFFFFFFu, 0xFFFFFFFFu},
+                 {0x01ABCDEFu, 0x00ABCDEFu}};
+    for (const auto& c : cases)
+        EXPECT_EQ(alphaThresholdFilter(c.texel), c.expected) << std::hex << c.texel;
 }
 
 TEST_F(ImageTextureTest, PaddedToPowersOfTwoWithOpaqueWhite) {
@@ -109,7 +107,8 @@ TEST_F(ImageTextureTest, ScalesAreTheUsedFractionTimesTheCallers) {
         {3, 1, 1.0f, 2.0f, 0.25f, 4, 2, 0.75f, 1.0f},
     };
     for (const auto& c : cases) {
-        const std::string path = writeJpeg(tempPath(std::to_string(c.width)), c.width, c.height, flatColour(1, 2, 3));
+        const std::string path =
+            writeJpeg(tempPath(std::to_string(c.width)), c.width, c.height, flatColour(1, 2, 3));
         Texture* texture = loadTexture(path.c_str(), nullptr, nullptr, c.scaleS, c.scaleT, c.scaleR, 0);
         EXPECT_EQ(texture->width, c.paddedWidth) << c.width;
         EXPECT_EQ(texture->height, c.paddedHeight) << c.width;
@@ -173,7 +172,8 @@ TEST_F(ImageTextureTest, NoMipmapsUploadsOneLevelAndOnlyTextureBitsAreKept) {
     EXPECT_EQ(texture->flags, RF_NO_MIPMAPS);
     EXPECT_EQ(levelWidth(texture, 0), 32);
     EXPECT_EQ(levelWidth(texture, 1), 0);
-    SpriteAtlas* atlas = loadSpriteAtlas(path.c_str(), nullptr, nullptr, 2, 4, RF_REFLECTION_MAP | RF_NEAREST);
+    SpriteAtlas* atlas =
+        loadSpriteAtlas(path.c_str(), nullptr, nullptr, 2, 4, RF_REFLECTION_MAP | RF_NEAREST);
     EXPECT_EQ(atlas->columns, 2);
     EXPECT_EQ(atlas->rows, 4);
     EXPECT_EQ(atlas->texture->flags, RF_REFLECTION_MAP);
@@ -188,7 +188,8 @@ TEST_F(ImageTextureTest, GreyscaleDecodesAsRgb) {
     EXPECT_EQ(width, 8);
     EXPECT_EQ(height, 4);
     ASSERT_EQ(pixels.size(), 8u * 4u * 3u);
-    for (uint8_t value : pixels) EXPECT_NEAR(value, 77, 1);
+    for (uint8_t value : pixels)
+        EXPECT_NEAR(value, 77, 1);
 }
 
 // Writes the first `length` bytes of `bytes` (all when negative) to a file.
@@ -215,7 +216,8 @@ TEST_F(ImageTextureTest, DamagedFilesAreReportedByNameAndGiveWhite) {
         {"garbage", writeBytes(tempPath("garbage"), garbage)},
         {"empty", writeBytes(tempPath("empty"), bytes, 0)},
         {"cut in the header", writeBytes(tempPath("header"), bytes, 20)},
-        {"cut in the picture", writeBytes(tempPath("picture"), bytes, static_cast<long>(bytes.size() * 6 / 10))},
+        {"cut in the picture",
+         writeBytes(tempPath("picture"), bytes, static_cast<long>(bytes.size() * 6 / 10))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,4 +273,4 @@ TEST_F(ImageTextureTest, MissingFileIsReportedAndGivesWhite) {
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(readTexels(texture).at(0, 0), (Rgba{255, 255, 255, 255}));
 }
-}  // namespace
+} // namespace
