@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "assets/pack.h"
 #include "assets/texture.h"
@@ -17,7 +17,7 @@ namespace {
 constexpr JDIMENSION kMaxImageSide = 8192;
 
 struct JpegErrorManager {
-    jpeg_error_mgr base;  // first, so libjpeg's pointer to it is a pointer to the whole record
+    jpeg_error_mgr base; // first, so libjpeg's pointer to it is a pointer to the whole record
     jmp_buf failure;
 };
 
@@ -72,7 +72,8 @@ bool decodeStream(FILE* file, std::vector<uint8_t>& pixels, int32_t& width, int3
         if (components == 3) {
             std::memcpy(out, row[0], static_cast<size_t>(width) * 3);
         } else {
-            for (int32_t x = 0; x < width; ++x) out[x * 3] = out[x * 3 + 1] = out[x * 3 + 2] = row[0][x];
+            for (int32_t x = 0; x < width; ++x)
+                out[x * 3] = out[x * 3 + 1] = out[x * 3 + 2] = row[0][x];
         }
     }
     jpeg_finish_decompress(&info);
@@ -82,7 +83,7 @@ bool decodeStream(FILE* file, std::vector<uint8_t>& pixels, int32_t& width, int3
 
 // An image that failed to decode stands in as this size, white (and opaque).
 constexpr int32_t kFallbackSide = 1;
-}  // namespace
+} // namespace
 
 uint32_t alphaThresholdFilter(uint32_t texel) {
     return (texel & 0x00FFFFFFu) | ((texel >> 24) >= 128 ? 0xFF000000u : 0u);
@@ -93,7 +94,7 @@ std::vector<uint8_t> decodeJpeg(const char* name, int32_t* width, int32_t* heigh
     *width = 0;
     *height = 0;
     FILE* file = packOpen(name);
-    if (!file) return pixels;  // packOpen has reported it
+    if (!file) return pixels; // packOpen has reported it
     char message[JMSG_LENGTH_MAX] = "";
     int32_t decodedWidth = 0;
     int32_t decodedHeight = 0;
@@ -111,7 +112,8 @@ std::vector<uint8_t> decodeJpeg(const char* name, int32_t* width, int32_t* heigh
 
 int32_t nextPowerOfTwo(int32_t n) {
     int32_t size = 2;
-    while (size < n && size < (1 << 30)) size <<= 1;
+    while (size < n && size < (1 << 30))
+        size <<= 1;
     return size;
 }
 
@@ -156,7 +158,8 @@ Texture* loadTexture(const char* colourFile, const char* alphaFile, TexelFilter 
             }
             if (!alpha.empty()) opacity = alpha[i];
             if (filter) {
-                const uint32_t texel = filter(red | green << 8 | blue << 16 | static_cast<uint32_t>(opacity) << 24);
+                const uint32_t texel =
+                    filter(red | green << 8 | blue << 16 | static_cast<uint32_t>(opacity) << 24);
                 red = texel & 0xFF;
                 green = (texel >> 8) & 0xFF;
                 blue = (texel >> 16) & 0xFF;

@@ -62,7 +62,7 @@ FILE* openLoose(const char* name, int64_t* length) {
     return file;
 }
 
-}  // namespace
+} // namespace
 
 FILE* packOpen(const char* name) {
     if (const PackEntry* entry = findEntry(name)) return openPackAt(*entry);

@@ -16,11 +16,11 @@ struct MusicStream {
     int64_t size = 0;
     int64_t readOffset = 0;
     bool loop = false;
-    int64_t lengthFrames = 0;  // gapless length, > 0
+    int64_t lengthFrames = 0; // gapless length, > 0
 
     // Decoder side, touched by the audio thread or under the device lock.
-    int64_t decodedFrame = 0;  // stream frame the decoder delivers next
-    bool endReached = false;   // the last frame has gone to the device
+    int64_t decodedFrame = 0; // stream frame the decoder delivers next
+    bool endReached = false;  // the last frame has gone to the device
     bool endRaised = false;
     StreamCallback endCallback = nullptr;
     void* endUser = nullptr;
@@ -64,7 +64,8 @@ bool fail(int32_t code) {
 }
 
 int64_t monotonicNanos() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -186,11 +187,15 @@ void fillDevice(void*, Uint8* bytes, int length) {
     capture(out, written);
 }
 
-}  // namespace
+} // namespace
 
-float soundVersion() { return kSoundVersion; }
+float soundVersion() {
+    return kSoundVersion;
+}
 
-int32_t soundError() { return lastError; }
+int32_t soundError() {
+    return lastError;
+}
 
 bool soundInit() {
     if (output.device) return fail(SOUND_ERR_BUSY);
@@ -249,8 +254,8 @@ MusicStream* streamOpenMemory(const uint8_t* data, int32_t length, bool loop) {
     mpg123_handle* decoder = stream->decoder;
     // Gapless: position 0 is the first real sample after the encoder's delay. The growing
     // index keeps every frame, so that seeks land on the exact sample.
-    mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_NO_FRANKENSTEIN,
-                 0.0);
+    mpg123_param(decoder, MPG123_ADD_FLAGS,
+                 MPG123_GAPLESS | MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_NO_FRANKENSTEIN, 0.0);
     mpg123_param(decoder, MPG123_INDEX_SIZE, -1000, 0.0);
     mpg123_format_none(decoder);
     mpg123_format(decoder, kSoundMixRate, MPG123_STEREO, MPG123_ENC_SIGNED_16);
@@ -330,7 +335,8 @@ int32_t streamGetTime(const MusicStream* stream) {
 bool streamSetTime(MusicStream* stream, int32_t ms) {
     if (!stream) return fail(SOUND_ERR_INVALID_PARAM);
     // The first frame at or after ms, so that the position reads ms back.
-    const int64_t frame = std::clamp<int64_t>((int64_t{ms} * kSoundMixRate + 999) / 1000, 0, stream->lengthFrames);
+    const int64_t frame =
+        std::clamp<int64_t>((int64_t{ms} * kSoundMixRate + 999) / 1000, 0, stream->lengthFrames);
     DeviceLock lock;
     const off_t reached = mpg123_seek(stream->decoder, static_cast<off_t>(frame), SEEK_SET);
     if (reached < 0) return fail(SOUND_ERR_FILE_BAD);
@@ -353,4 +359,6 @@ void soundCaptureOutput(int16_t* destination, int32_t frames) {
     output.captureCount.store(0, std::memory_order_release);
 }
 
-int32_t soundCapturedFrames() { return output.captureCount.load(std::memory_order_acquire); }
+int32_t soundCapturedFrames() {
+    return output.captureCount.load(std::memory_order_acquire);
+}

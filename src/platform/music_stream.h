@@ -7,17 +7,17 @@
 // looked up by number. Codes this layer never raises keep their places so the table stays whole.
 enum SoundError : int32_t {
     SOUND_ERR_NONE = 0,
-    SOUND_ERR_BUSY = 1,           // soundInit while already initialised
-    SOUND_ERR_UNINITIALIZED = 2,  // playing before soundInit
-    SOUND_ERR_INIT = 3,           // the output device would not open
+    SOUND_ERR_BUSY = 1,          // soundInit while already initialised
+    SOUND_ERR_UNINITIALIZED = 2, // playing before soundInit
+    SOUND_ERR_INIT = 3,          // the output device would not open
     SOUND_ERR_ALLOCATED = 4,
     SOUND_ERR_PLAY = 5,
     SOUND_ERR_OUTPUT_FORMAT = 6,
     SOUND_ERR_COOPERATIVE_LEVEL = 7,
     SOUND_ERR_CREATE_BUFFER = 8,
     SOUND_ERR_FILE_NOT_FOUND = 9,
-    SOUND_ERR_FILE_FORMAT = 10,  // no MPEG audio in the data
-    SOUND_ERR_FILE_BAD = 11,     // MPEG audio that cannot be indexed or decoded
+    SOUND_ERR_FILE_FORMAT = 10, // no MPEG audio in the data
+    SOUND_ERR_FILE_BAD = 11,    // MPEG audio that cannot be indexed or decoded
     SOUND_ERR_MEMORY = 12,
     SOUND_ERR_VERSION = 13,
     SOUND_ERR_INVALID_PARAM = 14,

@@ -21,7 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The byte at a pack offset: differs between neighbouring entries, so a wrong offset shows.
-uint8_t packByte(int64_t offset) { return static_cast<uint8_t>((offset * 131 + offset / 251) % 253); }
+uint8_t packByte(int64_t offset) {
+    return static_cast<uint8_t>((offset * 131 + offset / 251) % 253);
+}
 
 void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
     fs::create_directories(path.parent_path().empty() ? fs::path(".") : path.parent_path());
@@ -31,7 +33,8 @@ void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
 
 void writePack(int64_t length) {
     std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    for (int64_t i = 0; i < length; ++i) bytes[static_cast<size_t>(i)] = packByte(i);
+    for (int64_t i = 0; i < length; ++i)
+        bytes[static_cast<size_t>(i)] = packByte(i);
     writeFile("datafile.dat", bytes);
 }
 
@@ -45,7 +48,7 @@ const PackEntry& entryNamed(const std::string& name) {
 // Each test runs in an empty folder of its own, which the pack functions see as the working
 // directory.
 class PackTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         previous_ = fs::current_path();
         char pattern[] = "/tmp/pack_test_XXXXXX";
@@ -79,12 +82,14 @@ TEST(PackDirectory, EntriesAreUniqueAndFollowEachOtherToTheEndOfThePack) {
 
 TEST_F(PackTest, LoadReturnsExactlyTheEntrysBytes) {
     writePack(kPackFileSize);
-    for (const char* name : {"data/atmopart3_a.jpg", "data/flare.jpg", "data/tree_c.jpg", "data/morlanthe.mp3"}) {
+    for (const char* name :
+         {"data/atmopart3_a.jpg", "data/flare.jpg", "data/tree_c.jpg", "data/morlanthe.mp3"}) {
         const PackEntry& entry = entryNamed(name);
         std::unique_ptr<uint8_t[]> buffer = packLoad(name);
         ASSERT_NE(buffer, nullptr) << name;
         int mismatches = 0;
-        for (int32_t i = 0; i < entry.size; ++i) mismatches += buffer[i] != packByte(entry.offset + i);
+        for (int32_t i = 0; i < entry.size; ++i)
+            mismatches += buffer[i] != packByte(entry.offset + i);
         EXPECT_EQ(mismatches, 0) << name;
     }
     EXPECT_TRUE(recordedMessages().empty());
@@ -209,4 +214,4 @@ TEST(PackDeathTest, MissingPackEndsTheProgram) {
         testing::ExitedWithCode(1), "");
 }
 
-}  // namespace
+} // namespace

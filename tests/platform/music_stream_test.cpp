@@ -16,13 +16,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSignalFrames = 2 * kTestRate;  // two seconds
+constexpr int kSignalFrames = 2 * kTestRate; // two seconds
 constexpr int kOneMs = kTestRate / 1000;
 
-int framesAt(int ms) { return static_cast<int>(int64_t{ms} * kTestRate / 1000); }
+int framesAt(int ms) {
+    return static_cast<int>(int64_t{ms} * kTestRate / 1000);
+}
 
 class MusicStreamTest : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         signal_ = makeClickSignal(kSignalFrames);
@@ -97,7 +99,8 @@ TEST_F(MusicStreamTest, FirstSamplesHeardAreTheStartOfTheSignal) {
     EXPECT_EQ(bestLagMono(heard.data(), 6000, signal_, 0, 1500), 0);
     EXPECT_EQ(bestLag(heard.data(), 6000, whole_, 0, 1500), 0);
     int mismatched = 0;
-    for (int i = 0; i < kFrames; ++i) mismatched += heard[2 * i] != heard[2 * i + 1];
+    for (int i = 0; i < kFrames; ++i)
+        mismatched += heard[2 * i] != heard[2 * i + 1];
     EXPECT_EQ(mismatched, 0) << "a mono stream plays the same on both sides";
 }
 
@@ -210,4 +213,4 @@ TEST_F(MusicStreamTest, FailuresReportTheirCodes) {
     EXPECT_EQ(streamGetTime(nullptr), 0);
 }
 
-}  // namespace
+} // namespace

@@ -95,7 +95,9 @@ TEST(FramePlan, ScenesLocalTimesCaptureAndCrossFadeOverTheShow) {
             }
         }
         EXPECT_EQ(plan.crossFade, c.crossFade);
-        if (c.crossFade) EXPECT_NEAR(plan.fadeBrightness, c.fadeBrightness, 1e-4f);
+        if (c.crossFade) {
+            EXPECT_NEAR(plan.fadeBrightness, c.fadeBrightness, 1e-4f);
+        }
     }
 }
 

@@ -41,7 +41,8 @@ inline std::string writeJpeg(const std::string& path, int width, int height, con
         const int y = static_cast<int>(info.next_scanline);
         for (int x = 0; x < width; ++x) {
             source(x, y, rgb);
-            for (int c = 0; c < components; ++c) row[static_cast<size_t>(x) * components + c] = rgb[c];
+            for (int c = 0; c < components; ++c)
+                row[static_cast<size_t>(x) * components + c] = rgb[c];
         }
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
