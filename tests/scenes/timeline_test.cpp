@@ -35,20 +35,6 @@ struct PlanCase {
 
 constexpr float kNoEase = -1.0f;
 
-const char* sceneName(SceneId scene) {
-    switch (scene) {
-    case SceneId::Opening:
-        return "opening";
-    case SceneId::Planet:
-        return "planet";
-    case SceneId::HollowWorld:
-        return "hollow world";
-    case SceneId::Finale:
-        return "finale";
-    }
-    return "?";
-}
-
 float easeOf(float argument) {
     return argument < 0.0f ? 0.0f : wobbleEase(argument, 32.0f);
 }
@@ -84,7 +70,7 @@ TEST(FramePlan, ScenesLocalTimesCaptureAndCrossFadeOverTheShow) {
         for (size_t i = 0; i < c.calls.size(); i++) {
             const SceneCall& call = plan.calls[i];
             const ExpectedCall& expected = c.calls[i];
-            SCOPED_TRACE(sceneName(expected.scene));
+            SCOPED_TRACE(testing::Message() << "call " << i);
             EXPECT_EQ(call.scene, expected.scene);
             EXPECT_NEAR(call.localTime, expected.localTime, 2e-6f);
             EXPECT_EQ(call.captureFlags, expected.captureFlags);
