@@ -2,4 +2,4 @@
 // would only slow the search down. Linked ahead of the library, so it replaces the real box.
 #include "platform/platform.h"
 
-void platformMessageBox(const char*, MessageIcon) {}
+void platformMessageBox(const char*, const char*, MessageIcon) {}

@@ -26,5 +26,6 @@ if ((${#missing[@]})); then
   fi
 fi
 
-cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" >/dev/null
+# OSTRAVEL_CMAKE_OPTIONS: extra cache settings, such as the sanitizer switch of test_sanitized.sh.
+cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" ${OSTRAVEL_CMAKE_OPTIONS:-} >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)"

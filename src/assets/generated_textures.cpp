@@ -18,11 +18,12 @@ constexpr int32_t kScreenCopyWidth = 1024;
 constexpr int32_t kScreenCopyHeight = 512;
 constexpr int32_t kStartupTextureSide = 128;
 
-Texture* makeFilledTexture(int32_t width, int32_t height, const uint8_t (&texel)[4], float scaleS, float scaleT,
-                           float scaleR, RenderFlags flags) {
+Texture* makeFilledTexture(int32_t width, int32_t height, const uint8_t (&texel)[4], float scaleS,
+                           float scaleT, float scaleR, RenderFlags flags) {
     Texture* texture = new Texture{};
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-    for (size_t i = 0; i < pixels.size(); i += 4) std::copy(texel, texel + 4, &pixels[i]);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        std::copy(texel, texel + 4, &pixels[i]);
 
     glGenTextures(1, &texture->glName);
     texture->flags = flags & RF_CREATION_MASK;
@@ -40,8 +41,8 @@ Texture* makeFilledTexture(int32_t width, int32_t height, const uint8_t (&texel)
         // of the array serve each of them.
         int32_t levelWidth = width, levelHeight = height;
         for (GLint level = 0;; ++level) {
-            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, levelWidth, levelHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         pixels.data());
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, levelWidth, levelHeight, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, pixels.data());
             if (levelWidth == 1 && levelHeight == 1) break;
             levelWidth = std::max(levelWidth / 2, 1);
             levelHeight = std::max(levelHeight / 2, 1);
@@ -50,12 +51,12 @@ Texture* makeFilledTexture(int32_t width, int32_t height, const uint8_t (&texel)
     advanceLoadingBar();
     return texture;
 }
-}  // namespace
+} // namespace
 
-Texture* makeSolidTexture(int32_t width, int32_t height, int32_t red, int32_t green, int32_t blue, int32_t alpha,
-                          float scaleS, float scaleT, float scaleR, RenderFlags flags) {
-    const uint8_t texel[4] = {static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue),
-                              static_cast<uint8_t>(alpha)};
+Texture* makeSolidTexture(int32_t width, int32_t height, int32_t red, int32_t green, int32_t blue,
+                          int32_t alpha, float scaleS, float scaleT, float scaleR, RenderFlags flags) {
+    const uint8_t texel[4] = {static_cast<uint8_t>(red), static_cast<uint8_t>(green),
+                              static_cast<uint8_t>(blue), static_cast<uint8_t>(alpha)};
     return makeFilledTexture(width, height, texel, scaleS, scaleT, scaleR, flags);
 }
 
@@ -74,8 +75,9 @@ void makeStartupTextures() {
 void screenCopyScales(float* scaleS, float* scaleT) {
     // The width is clamped as an integer, the height as the float product.
     *scaleS = static_cast<float>(std::min(screenWidth, kScreenCopyWidth)) / kScreenCopyWidth;
-    *scaleT = std::min(static_cast<float>(screenHeight) * viewportFraction, static_cast<float>(kScreenCopyHeight)) /
-              kScreenCopyHeight;
+    *scaleT =
+        std::min(static_cast<float>(screenHeight) * viewportFraction, static_cast<float>(kScreenCopyHeight)) /
+        kScreenCopyHeight;
 }
 
 void makeRenderTargets() {

@@ -9,8 +9,8 @@ int32_t loadingSteps = 0;
 namespace {
 // Steps at which the bar reaches the right edge of the view.
 constexpr float kFullBarSteps = 35.0f;
-constexpr float kHalfThickness = 0.05f;  // of the view's half-height
-}  // namespace
+constexpr float kHalfThickness = 0.05f; // of the view's half-height
+} // namespace
 
 void advanceLoadingBar() {
     if (demoRunning) return;

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 struct PackEntry {
-    char name[200];  // NUL-padded; compared byte for byte
-    int32_t offset;  // first byte in "datafile.dat"
-    int32_t size;    // length in bytes
+    char name[200]; // NUL-padded; compared byte for byte
+    int32_t offset; // first byte in "datafile.dat"
+    int32_t size;   // length in bytes
 };
 
 // The entries in pack order; each starts where the previous one ends.

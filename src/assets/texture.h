@@ -1,4 +1,5 @@
 // Textures: the record shared by images, generated textures and render targets, and their makers.
+// Defined in image_texture.cpp, generated_textures.cpp and loading_bar.cpp.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +10,13 @@
 // A GL texture and the texture-matrix scales that make coordinates 0..1 address exactly its
 // picture inside the allocated (padded or partly used) area.
 struct Texture {
-    uint32_t glName;  // from glGenTextures
-    float scaleS;     // texture-matrix scales loaded at every bind
+    uint32_t glName; // from glGenTextures
+    float scaleS;    // texture-matrix scales loaded at every bind
     float scaleT;
     float scaleR;
-    int32_t width;    // allocated size in texels (a power of two for images)
+    int32_t width; // allocated size in texels (a power of two for images)
     int32_t height;
-    RenderFlags flags;  // creation flags AND RF_CREATION_MASK, added to every bind
+    RenderFlags flags; // creation flags AND RF_CREATION_MASK, added to every bind
 };
 
 // A texture divided into columns x rows equal animation frames.
@@ -43,8 +44,8 @@ std::vector<uint8_t> decodeJpeg(const char* name, int32_t* width, int32_t* heigh
 // of another size than the colour image is a fatal error naming both; continued, the alpha image
 // is left out. An image that could not be read is left out too, and with none left the texture
 // is opaque white.
-Texture* loadTexture(const char* colourFile, const char* alphaFile, TexelFilter filter,
-                     float scaleS, float scaleT, float scaleR, RenderFlags flags);
+Texture* loadTexture(const char* colourFile, const char* alphaFile, TexelFilter filter, float scaleS,
+                     float scaleT, float scaleR, RenderFlags flags);
 // loadTexture with scales 1 and the grid size.
 SpriteAtlas* loadSpriteAtlas(const char* colourFile, const char* alphaFile, TexelFilter filter,
                              int32_t columns, int32_t rows, RenderFlags flags);

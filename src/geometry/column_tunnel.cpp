@@ -18,7 +18,7 @@ constexpr float kRingParameterStep = 0.1f;
 constexpr float kTunnelDarkness = 4.0f;
 // See noise_planets.cpp: the generator advances by the same amount before every landscape.
 constexpr int kDiscardedDraws = 3000;
-constexpr float kTwoPi = 6.28318530717958647692f;
+constexpr float kTwoPi = 2.0f * kPi;
 
 float tunnelPositions[kTunnelCells * 24];
 float tunnelColours[kTunnelCells * 24];
@@ -26,7 +26,9 @@ float tunnelTexCoords[kTunnelCells * 24];
 int32_t tunnelIndices[kTunnelCells * 20];
 bool generatorAdvanced = false;
 
-float sinRadians(float x) {
+// The tunnel's swirl divides by 2 pi where the shared sinRadians multiplies by its reciprocal: the
+// two can land on neighbouring table entries, and the tunnel keeps the division it was made with.
+float swirlSin(float x) {
     return sinTurns(x / kTwoPi);
 }
 
@@ -50,7 +52,7 @@ TunnelMoment tunnelMoment(float t) {
 
 // Column height at angle phi (radians) and ring parameter e.
 float tunnelHeight(const TunnelMoment& m, float phi, float e) {
-    const float w = sinRadians(sinRadians(25.0f * m.t + 4.0f * e) + 3.0f * phi - 16.0f * m.t);
+    const float w = swirlSin(swirlSin(25.0f * m.t + 4.0f * e) + 3.0f * phi - 16.0f * m.t);
     return m.pulse * (m.swirl * (0.45f * w + 0.5f) + (1.0f - m.swirl) + m.growth);
 }
 

@@ -1,4 +1,5 @@
 // Column landscapes: lattice noise, the noise planet, the hollow planet and the column tunnel.
+// Defined in lattice_noise.cpp, noise_planets.cpp and column_tunnel.cpp.
 #pragma once
 
 #include <cstdint>

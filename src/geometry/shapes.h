@@ -1,4 +1,5 @@
 // The start-up shapes: six parametric generators and the bevelled cube, each built into a Mesh.
+// Defined in shapes.cpp and bevelled_cube.cpp.
 #pragma once
 
 #include <cstdint>

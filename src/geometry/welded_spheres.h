@@ -1,5 +1,6 @@
 // Geometry drawn many times over: the welded geodesic sphere, its instances, the sphere chains
 // and batches of oriented boxes.
+// Defined in geo_sphere.cpp, sphere_instances.cpp and oriented_boxes.cpp.
 #pragma once
 
 #include <cstdint>

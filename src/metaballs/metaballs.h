@@ -1,4 +1,5 @@
 // Metaball surfaces: blobs, the field they make and the triangle surface rebuilt from it.
+// Defined in blob_field.cpp and polygonize.cpp.
 #pragma once
 
 #include <cstdint>

@@ -101,36 +101,69 @@ SpriteShape spriteShape(const float* positions, const float* rotations, const fl
     return shape;
 }
 
+// What both operations set up before their batches: the draw list, the sprites' shape, and the GL
+// state, pushed, with the caller's flags, no culling and no lighting. The caller binds its
+// texture, draws the batches and ends with endParticleDraw.
+struct ParticleDraw {
+    void* mark; // scratch top on entry
+    int32_t visible;
+    SpriteShape shape;
+};
+
+ParticleDraw beginParticleDraw(ParticleTables& tables, const float* positions, const float* rotations,
+                               const float* sizes, int32_t count, const Camera& camera, float sizeScale,
+                               int32_t options, RenderFlags renderFlags) {
+    count = checkedCount(count);
+    buildParticleTables(tables);
+    ParticleDraw draw;
+    draw.mark = scratchAlloc(0);
+    float right[3], up[3];
+    draw.visible = prepareDrawList(positions, count, camera, options, right, up);
+    draw.shape = spriteShape(positions, rotations, sizes, sizeScale, options, right, up);
+    pushState();
+    applyRenderFlags(renderFlags | RF_NO_CULL);
+    glDisable(GL_LIGHTING);
+    return draw;
+}
+
+void endParticleDraw(const ParticleDraw& draw) {
+    popState();
+    if (draw.mark) scratchRelease(draw.mark);
+}
+
+// The draw list in batches of kParticleBatch quads, each from scratch arrays released before the
+// next. Without an atlas the quads are plain; with one, animated from fadebuf and pnumbuf.
+void drawBatches(ParticleTables& tables, const ParticleDraw& draw, const SpriteAtlas* atlas,
+                 const float* fadebuf, const int32_t* pnumbuf, float colourScale) {
+    for (int32_t first = 0; first < draw.visible; first += kParticleBatch) {
+        int32_t n = draw.visible - first < kParticleBatch ? draw.visible - first : kParticleBatch;
+        float* vertices = static_cast<float*>(scratchAlloc(sizeof(float) * 12 * n));
+        float* texCoordsA = static_cast<float*>(scratchAlloc(sizeof(float) * 8 * n));
+        float* texCoordsB = atlas ? static_cast<float*>(scratchAlloc(sizeof(float) * 8 * n)) : nullptr;
+        float* colours = static_cast<float*>(scratchAlloc(sizeof(float) * 16 * n));
+        if (vertices && texCoordsA && (texCoordsB || !atlas) && colours) {
+            buildQuadCorners(tables, draw.shape, &depthPairsB[first], n, vertices);
+            if (atlas)
+                fillAnimatedQuads(*atlas, &depthPairsB[first], n, fadebuf, pnumbuf, colourScale, texCoordsA,
+                                  texCoordsB, colours);
+            else
+                fillPlainQuads(n, colourScale, texCoordsA, colours);
+            submitQuads(tables, n, vertices, colours, texCoordsA, texCoordsB);
+        }
+        if (vertices) scratchRelease(vertices);
+    }
+}
+
 } // namespace
 
 void drawParticles(const Texture* texture, const float* positions, const float* rotations, const float* sizes,
                    int32_t count, const Camera& camera, float sizeScale, float colourScale, int32_t options,
                    RenderFlags renderFlags) {
-    count = checkedCount(count);
-    buildParticleTables(plainTables);
-    void* mark = scratchAlloc(0);
-    float right[3], up[3];
-    int32_t visible = prepareDrawList(positions, count, camera, options, right, up);
-    SpriteShape shape = spriteShape(positions, rotations, sizes, sizeScale, options, right, up);
-
-    pushState();
-    applyRenderFlags(renderFlags | RF_NO_CULL);
-    glDisable(GL_LIGHTING);
+    const ParticleDraw draw = beginParticleDraw(plainTables, positions, rotations, sizes, count, camera,
+                                                sizeScale, options, renderFlags);
     bindTexture(texture, renderFlags);
-    for (int32_t first = 0; first < visible; first += kParticleBatch) {
-        int32_t n = visible - first < kParticleBatch ? visible - first : kParticleBatch;
-        float* vertices = static_cast<float*>(scratchAlloc(sizeof(float) * 12 * n));
-        float* texCoords = static_cast<float*>(scratchAlloc(sizeof(float) * 8 * n));
-        float* colours = static_cast<float*>(scratchAlloc(sizeof(float) * 16 * n));
-        if (vertices && texCoords && colours) {
-            buildQuadCorners(plainTables, shape, &depthPairsB[first], n, vertices);
-            fillPlainQuads(n, colourScale, texCoords, colours);
-            submitQuads(plainTables, n, vertices, colours, texCoords, nullptr);
-        }
-        if (vertices) scratchRelease(vertices);
-    }
-    popState();
-    if (mark) scratchRelease(mark);
+    drawBatches(plainTables, draw, nullptr, nullptr, nullptr, colourScale);
+    endParticleDraw(draw);
 }
 
 void drawParticlesAnimated(const SpriteAtlas* atlas, const float* positions, const float* rotations,
@@ -141,33 +174,11 @@ void drawParticlesAnimated(const SpriteAtlas* atlas, const float* positions, con
         fatalError("give me fadebuf and pnumbuf dipshit!");
         return;
     }
-    count = checkedCount(count);
-    buildParticleTables(animatedTables);
-    void* mark = scratchAlloc(0);
-    float right[3], up[3];
-    int32_t visible = prepareDrawList(positions, count, camera, options, right, up);
-    SpriteShape shape = spriteShape(positions, rotations, sizes, sizeScale, options, right, up);
-
-    pushState();
-    applyRenderFlags(renderFlags | RF_NO_CULL);
-    glDisable(GL_LIGHTING);
+    ParticleDraw draw = beginParticleDraw(animatedTables, positions, rotations, sizes, count, camera,
+                                          sizeScale, options, renderFlags);
     // A missing atlas is reported by the binding; without its grid there are no cells to draw.
     bindCrossFadeTexture(atlas ? atlas->texture : nullptr, renderFlags);
-    if (!atlas) visible = 0;
-    for (int32_t first = 0; first < visible; first += kParticleBatch) {
-        int32_t n = visible - first < kParticleBatch ? visible - first : kParticleBatch;
-        float* vertices = static_cast<float*>(scratchAlloc(sizeof(float) * 12 * n));
-        float* texCoordsA = static_cast<float*>(scratchAlloc(sizeof(float) * 8 * n));
-        float* texCoordsB = static_cast<float*>(scratchAlloc(sizeof(float) * 8 * n));
-        float* colours = static_cast<float*>(scratchAlloc(sizeof(float) * 16 * n));
-        if (vertices && texCoordsA && texCoordsB && colours) {
-            buildQuadCorners(animatedTables, shape, &depthPairsB[first], n, vertices);
-            fillAnimatedQuads(*atlas, &depthPairsB[first], n, fadebuf, pnumbuf, colourScale, texCoordsA,
-                              texCoordsB, colours);
-            submitQuads(animatedTables, n, vertices, colours, texCoordsA, texCoordsB);
-        }
-        if (vertices) scratchRelease(vertices);
-    }
-    popState();
-    if (mark) scratchRelease(mark);
+    if (!atlas) draw.visible = 0;
+    drawBatches(animatedTables, draw, atlas, fadebuf, pnumbuf, colourScale);
+    endParticleDraw(draw);
 }

@@ -5,19 +5,18 @@
 
 #include "platform/platform.h"
 #include "platform/toolkit.h"
-#include "shell/app.h"
 
 namespace {
 constexpr int kBoxSpacing = 12; // pixels between the icon, the text and the border
 } // namespace
 
-void platformMessageBox(const char* text, MessageIcon icon) {
+void platformMessageBox(const char* caption, const char* text, MessageIcon icon) {
     std::fprintf(stderr, "%s: %s\n", icon == MessageIcon::Error ? "error" : "warning", text);
     std::fflush(stderr);
     if (!platformInitToolkit()) return;
 
     GtkWidget* box =
-        gtk_dialog_new_with_buttons(kWindowTitle, nullptr, GTK_DIALOG_MODAL, "OK", GTK_RESPONSE_OK, nullptr);
+        gtk_dialog_new_with_buttons(caption, nullptr, GTK_DIALOG_MODAL, "OK", GTK_RESPONSE_OK, nullptr);
     GtkWindow* window = GTK_WINDOW(box);
     gtk_window_set_resizable(window, FALSE);
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);

@@ -1,12 +1,13 @@
-// Operating-system services the shell relies on: message boxes, sleeping, the environment.
+// Operating-system services the shell relies on: message boxes, sleeping, the environment, and
+// presenting a frame. Defined in message_box.cpp, system.cpp and swap_buffers.cpp.
 #pragma once
 
 enum class MessageIcon { Error, Warning };
 
-// Shows text in a box captioned with the window title, with one OK button, above any
-// full-screen window, and blocks until it is closed. The text also goes to standard error;
-// without a display it goes there alone. Tests link a recorder in its place.
-void platformMessageBox(const char* text, MessageIcon icon);
+// Shows text in a box with the given caption and one OK button, above any full-screen window,
+// and blocks until it is closed. The text also goes to standard error; without a display it
+// goes there alone. Tests link a recorder in its place.
+void platformMessageBox(const char* caption, const char* text, MessageIcon icon);
 
 // Waits at least the given number of milliseconds.
 void platformSleep(int milliseconds);

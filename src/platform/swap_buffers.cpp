@@ -3,4 +3,6 @@
 
 #include "platform/platform.h"
 
-void platformSwapBuffers() { SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow()); }
+void platformSwapBuffers() {
+    SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow());
+}

@@ -5,6 +5,10 @@
 
 #include "platform/platform.h"
 
-void platformSleep(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void platformSleep(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
-bool platformEnvironmentSet(const char* name) { return std::getenv(name) != nullptr; }
+bool platformEnvironmentSet(const char* name) {
+    return std::getenv(name) != nullptr;
+}

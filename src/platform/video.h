@@ -1,7 +1,6 @@
 // Display modes, windows with a GL context, and window events, over SDL2's video subsystem.
+// Defined in video_init.cpp, display_modes.cpp, gl_window.cpp and events.cpp.
 #pragma once
-
-#include <SDL2/SDL_keycode.h>
 
 #include <cstdint>
 
@@ -73,9 +72,12 @@ void platformShowCursor(bool visible);
 
 enum class PlatformEventKind { Other, Quit, KeyDown, WindowClose };
 
+// The keys the show answers to; every other key arrives as Other.
+enum class PlatformKey { Other, Escape, Pause, PageUp, PageDown, Home };
+
 struct PlatformEvent {
     PlatformEventKind kind;
-    SDL_Keycode key;        // KeyDown (auto-repeat included)
+    PlatformKey key;        // KeyDown (auto-repeat included)
     PlatformWindow* window; // WindowClose: the window asked to close; null when it is gone
 };
 

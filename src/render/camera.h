@@ -7,11 +7,11 @@ struct Camera {
     float eyeX, eyeY, eyeZ;
     float targetX, targetY, targetZ;
     float upX, upY, upZ;
-    float shiftX, shiftY;  // lens shift of the projected picture, normalised device units
-    float shiftZ;          // not read by applyCamera
+    float shiftX, shiftY; // lens shift of the projected picture, normalised device units
+    float shiftZ;         // not read by applyCamera
     float nearPlane, farPlane;
-    float fov;   // vertical field of view, degrees
-    float roll;  // rotation of the projected picture about the view axis, degrees
+    float fov;  // vertical field of view, degrees
+    float roll; // rotation of the projected picture about the view axis, degrees
 };
 
 // Eye at (0, 0, -distance) looking at the origin, up +y, near 0.1, far 1000, fov 90.

@@ -3,6 +3,7 @@
 #include "assets/texture.h"
 #include "geometry/mesh.h"
 #include "platform/gl.h"
+#include "render/letterbox.h"
 #include "render/render_flags.h"
 #include "shell/app.h"
 
@@ -28,17 +29,19 @@ void multiplyTextureMatrix(int unit, bool rotate, float angle, float x, float y,
     activeTextureARB(GL_TEXTURE0_ARB);
     glMatrixMode(static_cast<GLenum>(matrixMode));
 }
-}  // namespace
+} // namespace
 
 void setViewport() {
     // Float arithmetic, truncated toward zero: 0.9 x 800 must give 720, not 719.
     if (currentRenderTarget) {
-        glViewport(0, 0, static_cast<GLsizei>(static_cast<float>(currentRenderTarget->width) * currentRenderTarget->scaleS),
-                   static_cast<GLsizei>(static_cast<float>(currentRenderTarget->height) * currentRenderTarget->scaleT));
+        glViewport(0, 0,
+                   static_cast<GLsizei>(static_cast<float>(currentRenderTarget->width) *
+                                        currentRenderTarget->scaleS),
+                   static_cast<GLsizei>(static_cast<float>(currentRenderTarget->height) *
+                                        currentRenderTarget->scaleT));
     } else {
-        const float height = static_cast<float>(screenHeight);
-        glViewport(0, static_cast<GLint>(height * (1.0f - viewportFraction) * 0.5f), screenWidth,
-                   static_cast<GLsizei>(viewportFraction * height));
+        const ViewportRect band = letterboxViewport(screenWidth, screenHeight, viewportFraction);
+        glViewport(band.x, band.y, band.width, band.height);
     }
 }
 
@@ -70,9 +73,10 @@ void resetGLState(const float* clearColour) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_LINE_STIPPLE);
-    glDisable(GL_INDEX_LOGIC_OP);  // 0x0BF1
+    glDisable(GL_INDEX_LOGIC_OP); // 0x0BF1
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    for (GLenum plane = 0; plane < 6; ++plane) glDisable(GL_CLIP_PLANE0 + plane);
+    for (GLenum plane = 0; plane < 6; ++plane)
+        glDisable(GL_CLIP_PLANE0 + plane);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

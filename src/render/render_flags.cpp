@@ -26,7 +26,7 @@ constexpr BlendMode kBlendModes[] = {
     {RF_SCREEN, GL_ONE, GL_ONE_MINUS_SRC_COLOR},
     {RF_EXCLUSION, GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_COLOR},
 };
-}  // namespace
+} // namespace
 
 void applyRenderFlags(RenderFlags flags) {
     const RenderFlags f = flags & RF_STATE_MASK;

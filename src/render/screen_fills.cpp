@@ -15,7 +15,7 @@ void drawViewQuad() {
     glVertex2f(-1.0f, 1.0f);
     glEnd();
 }
-}  // namespace
+} // namespace
 
 void setOrtho2D() {
     setViewport();

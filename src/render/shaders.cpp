@@ -8,7 +8,6 @@
 #include "render/render_flags.h"
 #include "render/texture_binding.h"
 #include "shell/app.h"
-#include "shell/window.h"
 
 uint32_t shaderContext = 0;
 TransformVertexProgram transformVertexProgram = {0, -1, -1, -1};
@@ -52,8 +51,9 @@ void main()
 }
 )";
 
-// Depth differences to the four horizontal and vertical neighbours.
-const char* const edgeCrossProgramText = R"(#version 120
+// The edge pass: the depth differences between a texel and four neighbours (a to d, read by the
+// caller's lines) darken the picture down to a third where the depth jumps.
+const char* const edgeProgramHead = R"(#version 120
 uniform sampler2D depthtex;
 uniform sampler2D colortex;
 uniform float radiusx;
@@ -63,11 +63,8 @@ uniform float scale;
 void main()
 {
     vec2 p = gl_TexCoord[0].xy;
-    float a = texture2D(depthtex, vec2(p.x - radiusx, p.y)).x;
-    float b = texture2D(depthtex, vec2(p.x + radiusx, p.y)).x;
-    float c = texture2D(depthtex, vec2(p.x, p.y - radiusy)).x;
-    float d = texture2D(depthtex, vec2(p.x, p.y + radiusy)).x;
-    float e = texture2D(depthtex, p).x;
+)";
+const char* const edgeProgramTail = R"(    float e = texture2D(depthtex, p).x;
     vec4 col = texture2D(colortex, p);
     float dif = 1.0 - (abs(e - a) + abs(e - b) + abs(e - c) + abs(e - d) + bias) * scale;
     dif = clamp(dif, 0.0, 1.0) * 0.666 + 0.333;
@@ -75,27 +72,19 @@ void main()
 }
 )";
 
-// Depth differences to the four diagonal neighbours.
-const char* const edgeDiagonalProgramText = R"(#version 120
-uniform sampler2D depthtex;
-uniform sampler2D colortex;
-uniform float radiusx;
-uniform float radiusy;
-uniform float bias;
-uniform float scale;
-void main()
-{
-    vec2 p = gl_TexCoord[0].xy;
-    float a = texture2D(depthtex, vec2(p.x - radiusx, p.y - radiusy)).x;
+// The four horizontal and vertical neighbours.
+const char* const edgeCrossNeighbours = R"(    float a = texture2D(depthtex, vec2(p.x - radiusx, p.y)).x;
+    float b = texture2D(depthtex, vec2(p.x + radiusx, p.y)).x;
+    float c = texture2D(depthtex, vec2(p.x, p.y - radiusy)).x;
+    float d = texture2D(depthtex, vec2(p.x, p.y + radiusy)).x;
+)";
+
+// The four diagonal neighbours.
+const char* const edgeDiagonalNeighbours =
+    R"(    float a = texture2D(depthtex, vec2(p.x - radiusx, p.y - radiusy)).x;
     float b = texture2D(depthtex, vec2(p.x + radiusx, p.y - radiusy)).x;
     float c = texture2D(depthtex, vec2(p.x + radiusx, p.y + radiusy)).x;
     float d = texture2D(depthtex, vec2(p.x - radiusx, p.y + radiusy)).x;
-    float e = texture2D(depthtex, p).x;
-    vec4 col = texture2D(colortex, p);
-    float dif = 1.0 - (abs(e - a) + abs(e - b) + abs(e - c) + abs(e - d) + bias) * scale;
-    dif = clamp(dif, 0.0, 1.0) * 0.666 + 0.333;
-    gl_FragColor = col * dif;
-}
 )";
 
 // Squared, slightly warmed colour pulled towards grey, tinted by brightness; blended in by fade.
@@ -150,9 +139,11 @@ ScreenVertexProgram loadScreenVertexProgram() {
     return v;
 }
 
-EdgeProgram loadEdgeProgram(const char* source) {
+// Start-up only: the text is put together on the heap.
+EdgeProgram loadEdgeProgram(const char* neighbours) {
+    const std::string source = std::string(edgeProgramHead) + neighbours + edgeProgramTail;
     EdgeProgram f;
-    f.glName = loadFragmentProgram(source);
+    f.glName = loadFragmentProgram(source.c_str());
     f.depthtex = glGetUniformLocation(f.glName, "depthtex");
     f.colortex = glGetUniformLocation(f.glName, "colortex");
     f.radiusx = glGetUniformLocation(f.glName, "radiusx");
@@ -272,8 +263,8 @@ uint32_t loadFragmentProgram(const char* source) {
 
 void setUpPostProcessing(const Texture* colourTarget) {
     edgeVertexProgram = loadScreenVertexProgram();
-    edgeCrossProgram = loadEdgeProgram(edgeCrossProgramText);
-    edgeDiagonalProgram = loadEdgeProgram(edgeDiagonalProgramText);
+    edgeCrossProgram = loadEdgeProgram(edgeCrossNeighbours);
+    edgeDiagonalProgram = loadEdgeProgram(edgeDiagonalNeighbours);
 
     depthTexture.width = colourTarget->width;
     depthTexture.height = colourTarget->height;

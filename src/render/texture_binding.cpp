@@ -11,7 +11,9 @@ const float kEnvironmentColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 const float kPlaneS[4] = {1.0f, 0.0f, 0.0f, 0.0f};
 const float kPlaneT[4] = {0.0f, 0.0f, 1.0f, 0.0f};
 
-void selectUnit(int unit) { activeTextureARB(GL_TEXTURE0_ARB + unit); }
+void selectUnit(int unit) {
+    activeTextureARB(GL_TEXTURE0_ARB + unit);
+}
 
 // Texture matrix of the active unit: identity, then the given scales; GL_MODELVIEW afterwards.
 void loadTextureMatrix(float scaleS, float scaleT, float scaleR) {
@@ -82,7 +84,7 @@ void beginCombineUnit(int unit, const Texture* texture, RenderFlags flags) {
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
 }
-}  // namespace
+} // namespace
 
 void setTextureParameters(RenderFlags flags) {
     const RenderFlags f = flags & RF_TEXTURE_MASK;
@@ -156,8 +158,8 @@ void bindCrossFadeTexture(const Texture* texture, RenderFlags flags) {
     selectUnit(0);
 }
 
-void bindTwoTextures(const Texture* textureA, RenderFlags flagsA, const Texture* textureB,
-                     RenderFlags flagsB, RenderFlags combineFlags) {
+void bindTwoTextures(const Texture* textureA, RenderFlags flagsA, const Texture* textureB, RenderFlags flagsB,
+                     RenderFlags combineFlags) {
     if (!textureA) fatalError("error: NULL texture");
     if (!textureB) fatalError("error: NULL texture");
     if (!textureA || !textureB) return;

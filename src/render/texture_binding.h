@@ -16,7 +16,7 @@ void bindCrossFadeTexture(const Texture* texture, RenderFlags flags);
 // textureA on unit 0 and textureB on unit 1, combined as combineFlags chooses: RF_ADDITIVE,
 // RF_MULTIPLY, RF_SIGNED_ADD or RF_ALPHA_BLEND (B weighted by one minus vertex alpha);
 // with none of them B has no effect.
-void bindTwoTextures(const Texture* textureA, RenderFlags flagsA, const Texture* textureB,
-                     RenderFlags flagsB, RenderFlags combineFlags);
+void bindTwoTextures(const Texture* textureA, RenderFlags flagsA, const Texture* textureB, RenderFlags flagsB,
+                     RenderFlags combineFlags);
 // Binds the texture and replaces its used area with the frame buffer's lower-left corner.
 void copyScreenToTexture(const Texture* texture);

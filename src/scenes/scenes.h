@@ -1,4 +1,5 @@
 // The timeline that directs every frame, and the four scenes it calls.
+// Defined in timeline.cpp and the four scene files.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,17 @@ inline constexpr int32_t SCENE_COPY_OUT = 16;
 
 // One complete frame at the demo clock's time (the main loop swaps buffers).
 void timelineFrame();
-// The same at a given demo time, for the offline renderer and tests.
+// The same at a given demo time, for the offline renderer and tests: the scenes and cross-fade of
+// framePlanAt (timeline_schedule.h), the image overlay, then the texts.
 void timelineFrameAt(float t);
+
+struct SceneCall;
+struct FramePlan;
+// The steps of timelineFrameAt, for tests: one scene call at demo time t; the plan's cross-fade
+// (screen copy B over the picture); the title, credits and greetings of demo time t.
+void drawSceneCall(const SceneCall& call, float t);
+void drawCrossFade(const FramePlan& plan);
+void drawTimelineTexts(float t);
 
 // Fills count RGBA entries for a left-to-right wipe: phase 0..0.5 wipes the line in, 0.5..1 wipes
 // it out, with a one-character soft edge; outside 0..1 every character is transparent.

@@ -95,39 +95,40 @@ void timelineFrame() {
     timelineFrameAt(demoTime());
 }
 
-void timelineFrameAt(float t) {
-    // Scene A; its last quarter pattern is captured for the cross-fade into scene B.
-    if (t < 3.75f) {
-        if (t >= 3.5f)
-            drawOpeningScene(t, t, nullptr, 0, SCENE_COPY_OUT, screenCopyB);
-        else
-            drawOpeningScene(t, t, nullptr, 0, 0, nullptr);
+void drawSceneCall(const SceneCall& call, float t) {
+    const float* extra = call.hasExtra ? call.extra : nullptr;
+    Texture* target = (call.captureFlags & SCENE_COPY_OUT) ? screenCopyB : nullptr;
+    switch (call.scene) {
+    case SceneId::Opening:
+        drawOpeningScene(call.localTime, t, extra, 0, call.captureFlags, target);
+        break;
+    case SceneId::Planet:
+        drawPlanetScene(call.localTime, t, extra, 0, call.captureFlags, target);
+        break;
+    case SceneId::HollowWorld:
+        drawHollowWorldScene(call.localTime, t, extra, 0, call.captureFlags, target);
+        break;
+    case SceneId::Finale:
+        drawFinaleScene(call.localTime, t, extra, 0, call.captureFlags, target);
+        break;
     }
-    if (t >= 3.5f && t < 14.0f) {
-        // The planet's intro ease pair; each half starts at its own moment.
-        float ease[2];
-        ease[0] = wobbleEase((t - 3.875f) * 4.0f, 32.0f);
-        ease[1] = wobbleEase((t - 3.75f) * 4.0f, 32.0f);
-        if (t < 3.75f) ease[1] = 0.0f;
-        if (t < 3.875f) ease[0] = 0.0f;
-        drawPlanetScene(t - 4.0f, t, ease, 0, 0, nullptr);
-        if (t < 3.75f)
-            drawOverlayScaled(screenCopyB, 1.0f - (t - 3.5f) * 4.0f, 1.0f, 1.0f, 1.0f, RF_ALPHA_BLEND);
-    }
-    if (t >= 14.0f && t < 18.0f) {
-        if (t >= 17.75f)
-            drawHollowWorldScene(t - 14.0f, t, nullptr, 0, SCENE_COPY_OUT, screenCopyB);
-        else
-            drawHollowWorldScene(t - 14.0f, t, nullptr, 0, 0, nullptr);
-    }
-    if (t >= 17.75f) {
-        drawFinaleScene(t - 18.0f, t, nullptr, 0, 0, nullptr);
-        // The hollow world's last picture stays half visible until the finale's first beat.
-        if (t < 18.0f)
-            drawOverlayScaled(screenCopyB, (18.0f - t) * 2.0f + 0.5f, 1.0f, 1.0f, 1.0f, RF_ALPHA_BLEND);
-    }
-    drawOverlay(leiskaTexture, 1.0f, RF_MULTIPLY);
+}
+
+void drawCrossFade(const FramePlan& plan) {
+    if (plan.crossFade) drawOverlayScaled(screenCopyB, plan.fadeBrightness, 1.0f, 1.0f, 1.0f, RF_ALPHA_BLEND);
+}
+
+void drawTimelineTexts(float t) {
     drawTitle(t);
     drawCredits(t);
-    if (t >= 14.0f && t < 18.0f) drawGreetings(t - 14.0f);
+    if (greetingsShownAt(t)) drawGreetings(t - kHollowWorldStart);
+}
+
+void timelineFrameAt(float t) {
+    const FramePlan plan = framePlanAt(t);
+    for (int32_t i = 0; i < plan.callCount; i++)
+        drawSceneCall(plan.calls[i], t);
+    drawCrossFade(plan);
+    drawOverlay(leiskaTexture, 1.0f, RF_MULTIPLY);
+    drawTimelineTexts(t);
 }

@@ -4,6 +4,56 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/math_helpers.h"
+#include "scenes/scenes.h"
+
+namespace {
+// The planet's intro ease pair: each half starts at its own moment, e1 with the planet alone on
+// screen and e0 an eighth of a pattern later.
+constexpr float kEaseStart0 = 3.875f;
+constexpr float kEaseStart1 = kOpeningEnd;
+
+SceneCall sceneCall(SceneId scene, float localTime, int32_t captureFlags) {
+    return SceneCall{scene, localTime, false, {0.0f, 0.0f}, captureFlags};
+}
+} // namespace
+
+FramePlan framePlanAt(float t) {
+    FramePlan plan{};
+    if (t < kOpeningEnd)
+        plan.calls[plan.callCount++] =
+            sceneCall(SceneId::Opening, t, t >= kOpeningFadeStart ? SCENE_COPY_OUT : 0);
+    if (t >= kOpeningFadeStart && t < kHollowWorldStart) {
+        SceneCall call = sceneCall(SceneId::Planet, t - kPlanetOrigin, 0);
+        call.hasExtra = true;
+        // The products are rounded to float before the ease, as the scene expects.
+        call.extra[0] = t < kEaseStart0 ? 0.0f : wobbleEase((t - kEaseStart0) * 4.0f, 32.0f);
+        call.extra[1] = t < kEaseStart1 ? 0.0f : wobbleEase((t - kEaseStart1) * 4.0f, 32.0f);
+        plan.calls[plan.callCount++] = call;
+        // The opening's captured last picture fades out over the planet, from 1 to 0.
+        if (t < kOpeningEnd) {
+            plan.crossFade = true;
+            plan.fadeBrightness = 1.0f - (t - kOpeningFadeStart) * 4.0f;
+        }
+    }
+    if (t >= kHollowWorldStart && t < kHollowWorldEnd)
+        plan.calls[plan.callCount++] =
+            sceneCall(SceneId::HollowWorld, t - kHollowWorldStart, t >= kFinaleStart ? SCENE_COPY_OUT : 0);
+    if (t >= kFinaleStart) {
+        plan.calls[plan.callCount++] = sceneCall(SceneId::Finale, t - kHollowWorldEnd, 0);
+        // The hollow world's last picture stays half visible until the finale's first beat.
+        if (t < kHollowWorldEnd) {
+            plan.crossFade = true;
+            plan.fadeBrightness = (kHollowWorldEnd - t) * 2.0f + 0.5f;
+        }
+    }
+    return plan;
+}
+
+bool greetingsShownAt(float t) {
+    return t >= kHollowWorldStart && t < kHollowWorldEnd;
+}
+
 const char greetingNames[kGreetingCount][17] = {
     "                ", "quorvel         ", "dranthic        ", "velsomir        ",
     "kestrune        ", "tolvash         ", "gribbent        ", "sarnoth         ",

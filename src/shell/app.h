@@ -1,16 +1,17 @@
 // Program-wide settings, run state and error reporting shared by every folder.
+// Defined in settings.cpp, errors.cpp, main_loop.cpp and window.cpp.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
 // Chosen in the setup dialog (defaults until Run writes them).
-extern int32_t fullscreen;        // 0/1
-extern int32_t loopMusic;         // 0/1
-extern int32_t antiAlias;         // 0/1; cleared when multisampling is unavailable
-extern int32_t displayModeIndex;  // platform display-mode number
-extern float aspectRatio;         // monitor shape: 4/3, 16/10 or 16/9
-extern float viewportFraction;    // share of the window height the 16:9 picture takes: 0.75, 0.9, 1.0
+extern int32_t fullscreen;       // 0/1
+extern int32_t loopMusic;        // 0/1
+extern int32_t antiAlias;        // 0/1; cleared when multisampling is unavailable
+extern int32_t displayModeIndex; // platform display-mode number
+extern float aspectRatio;        // monitor shape: 4/3, 16/10 or 16/9
+extern float viewportFraction;   // share of the window height the 16:9 picture takes: 0.75, 0.9, 1.0
 
 // Size of the chosen display mode, which is also the window's client size.
 extern int32_t screenWidth;
@@ -36,14 +37,12 @@ void warningf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Releases the GL context and window and restores a full-screen display mode.
 void killGlWindow();
 
-// Multitexture entry points fetched from the driver at start-up; the renderer calls them
-// through these pointers.
-#include "platform/gl.h"
-extern PFNGLACTIVETEXTUREARBPROC activeTextureARB;
-extern PFNGLCLIENTACTIVETEXTUREARBPROC clientActiveTextureARB;
-extern PFNGLMULTITEXCOORD2FARBPROC multiTexCoord2fARB;
-extern PFNGLTEXIMAGE3DPROC texImage3D;
-
 // The entry point's whole run: dialog, set-up, precalculation, music, frames, shutdown.
 // Returns the process exit status.
 int runDemo();
+
+// The start-up path after the window and GL context: the show's resources behind the loading bar,
+// a black frame, then the run state and the soundtrack. withSound is the show: the black frame is
+// presented, the viewer waits two seconds and the music plays (looping as chosen). Without sound
+// (offline rendering) the soundtrack is opened silent, and the clock reads wherever seekDemo puts it.
+void prepareShow(bool withSound);

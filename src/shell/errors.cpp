@@ -12,10 +12,10 @@ namespace {
 constexpr int kMessageBufferSize = 8000;
 char fatalBuffer[kMessageBufferSize];
 char warningBuffer[kMessageBufferSize];
-}  // namespace
+} // namespace
 
 void fatalError(const char* message) {
-    platformMessageBox(message, MessageIcon::Error);
+    platformMessageBox(kWindowTitle, message, MessageIcon::Error);
     if (platformEnvironmentSet("FUCK_TRESK")) return;
     killGlWindow();
     // A fatal error is a failure: the exit status says so to scripts.
@@ -30,7 +30,9 @@ void fatalErrorf(const char* format, ...) {
     fatalError(fatalBuffer);
 }
 
-void warning(const char* message) { platformMessageBox(message, MessageIcon::Warning); }
+void warning(const char* message) {
+    platformMessageBox(kWindowTitle, message, MessageIcon::Warning);
+}
 
 void warningf(const char* format, ...) {
     va_list args;

@@ -3,8 +3,8 @@
 
 #include "shell/app.h"
 
-void handleKeyDown(SDL_Keycode key) {
-    if (key == SDLK_ESCAPE) {
+void handleKeyDown(PlatformKey key) {
+    if (key == PlatformKey::Escape) {
         quitRequested += 1;
         return;
     }

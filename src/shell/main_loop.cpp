@@ -32,17 +32,26 @@ void runFrameLoop() {
     }
 }
 
+void prepareShow(bool withSound) {
+    makeShowResources();
+    resetGLState(blackColour);
+    if (withSound) {
+        platformSwapBuffers();
+        platformSleep(kStartPauseMilliseconds);
+    }
+    demoRunning += 1;
+    resetGLState(blackColour);
+    if (withSound)
+        startMusic(kSoundtrackFile, kSoundtrackBpm, loopMusic);
+    else
+        openMusicWithoutOutput(kSoundtrackFile, kSoundtrackBpm);
+}
+
 int runDemo() {
     // A missing or foreign pack is reported before the dialog, not seconds into the show.
     packCheck();
     runSetup();
-    precalculate();
-    resetGLState(blackColour);
-    platformSwapBuffers();
-    platformSleep(kStartPauseMilliseconds);
-    demoRunning += 1;
-    resetGLState(blackColour);
-    startMusic("data/morlanthe.mp3", 142.0f, loopMusic);
+    prepareShow(true);
 
     runFrameLoop();
 
@@ -51,7 +60,7 @@ int runDemo() {
     stopMusic();
     killGlWindow();
     if (damaged) {
-        std::fputs("QRN-05: ostravel: the soundtrack ended early: data/morlanthe.mp3 is damaged\n", stderr);
+        std::fprintf(stderr, "%s: the soundtrack ended early: %s is damaged\n", kWindowTitle, kSoundtrackFile);
         return 1;
     }
     return 0;

@@ -16,30 +16,29 @@ float patternStart(int32_t offset) {
     return static_cast<float>(current + offset);
 }
 
-}  // namespace
+} // namespace
 
-void handleNavigationKey(SDL_Keycode key) {
-    const bool frozen = frozenTime != 0.0f;
+void handleNavigationKey(PlatformKey key) {
+    const bool frozen = clockFrozen();
     switch (key) {
-    case SDLK_PAUSE:
-        // Freezing at exactly 0 leaves the clock live: a frozen time of 0 means live.
-        frozenTime = frozen ? 0.0f : demoTime();
+    case PlatformKey::Pause:
+        freezeOrThawClock();
         break;
-    case SDLK_PAGEUP:
+    case PlatformKey::PageUp:
         if (frozen) {
-            frozenTime -= kFrozenStep;
+            stepFrozenClock(-kFrozenStep);
         } else {
             seekDemo(patternStart(-1));
         }
         break;
-    case SDLK_PAGEDOWN:
+    case PlatformKey::PageDown:
         if (frozen) {
-            frozenTime += kFrozenStep;
+            stepFrozenClock(kFrozenStep);
         } else {
             seekDemo(patternStart(1));
         }
         break;
-    case SDLK_HOME:
+    case PlatformKey::Home:
         // While frozen the picture keeps its time; only the music goes back.
         seekDemo(0.0f);
         break;

@@ -6,6 +6,7 @@
 #include "geometry/noise_spheres.h"
 #include "geometry/shapes.h"
 #include "geometry/welded_spheres.h"
+#include "render/render_flags.h"
 #include "render/shaders.h"
 #include "scenes/scene_resources.h"
 #include "text/font.h"
@@ -62,4 +63,10 @@ void precalculate() {
 
     setUpPostProcessing(screenCopyA);
     setUpSepia();
+}
+
+void makeShowResources() {
+    makeStartupTextures();
+    initShaders();
+    precalculate();
 }

@@ -1,9 +1,6 @@
-// The set-up sequence: the dialog, the window and GL context with the driver checks, the first
-// textures and the shader system.
+// The set-up sequence's first part: the dialog, the window and GL context with the driver checks.
 #include <cstdlib>
 
-#include "assets/texture.h"
-#include "render/shaders.h"
 #include "shell/app.h"
 #include "shell/setup.h"
 #include "shell/setup_choices.h"
@@ -15,7 +12,4 @@ void runSetup() {
         fatalError("Error occured while creating a window!");
     checkExtensions();
     checkFramebufferAlpha();
-    // The two 128 x 128 start-up textures and the white texture: the loading bar's first steps.
-    makeStartupTextures();
-    initShaders();
 }

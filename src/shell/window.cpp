@@ -59,21 +59,6 @@ PlatformWindow* currentGlWindow() {
     return glWindow;
 }
 
-bool extensionListed(const char* extensions, const char* name) {
-    if (!extensions || !name || !*name) return false;
-    const size_t length = std::strlen(name);
-    for (const char* found = std::strstr(extensions, name); found; found = std::strstr(found + 1, name)) {
-        const bool wordStart = found == extensions || found[-1] == ' ';
-        const bool wordEnd = found[length] == ' ' || found[length] == '\0';
-        if (wordStart && wordEnd) return true;
-    }
-    return false;
-}
-
-int32_t hasExtension(const char* name) {
-    return extensionListed(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name) ? 1 : 0;
-}
-
 PlatformWindow* createFirstWindow(int32_t fullscreenMode, int32_t depthBits, const char* title, int32_t x,
                                   int32_t y) {
     DisplayMode mode;

@@ -1,4 +1,5 @@
 // The show's window and GL context: the first window for the driver checks, then the final one.
+// Defined in window.cpp and window_proc.cpp.
 #pragma once
 
 #include <cstdint>
@@ -22,11 +23,6 @@ int32_t createFinalWindow(int32_t fullscreen, int32_t depthBits, const char* tit
 // Fatal when the current framebuffer has no alpha bits.
 void checkFramebufferAlpha();
 
-// 1 when name is a whole space-separated word of the current context's GL_EXTENSIONS, else 0.
-int32_t hasExtension(const char* name);
-// The same test on a given string; false when either string is missing.
-bool extensionListed(const char* extensions, const char* name);
-
 // What the driver offers, gathered once for the checks of checkExtensions.
 struct DriverFacts {
     const char* extensions;          // GL_EXTENSIONS, may be null
@@ -42,9 +38,6 @@ void checkDriverFacts(const DriverFacts& facts);
 
 // The window whose context is current: the first, then the final one; null before and after.
 PlatformWindow* currentGlWindow();
-
-// Fetches the GL entry points of app.h and glTexImage3D from the driver.
-void fetchEntryPoints();
 
 // A window event: Esc and the navigation keys, and closing the window. Closing ends the show
 // only for the current window, so the first window, torn down for the final one, never does.

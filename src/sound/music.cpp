@@ -99,6 +99,18 @@ void seekDemo(float patterns) {
     streamSetTime(musicStream, patternsToMs(patterns));
 }
 
+bool clockFrozen() {
+    return frozenTime != 0.0f;
+}
+
+void freezeOrThawClock() {
+    frozenTime = clockFrozen() ? 0.0f : demoTime();
+}
+
+void stepFrozenClock(float patterns) {
+    frozenTime += patterns;
+}
+
 const char* musicErrorText(int32_t code) {
     switch (code) {
     case SOUND_ERR_NONE:

@@ -5,13 +5,17 @@
 
 struct MusicStream;
 
-// Beats per minute of the soundtrack; set by startMusic.
+// The show's soundtrack in the data pack, and its tempo: 16 beats make a pattern of demo time.
+inline constexpr const char* kSoundtrackFile = "data/morlanthe.mp3";
+inline constexpr float kSoundtrackBpm = 142.0f;
+
+// Beats per minute of the playing music; set by startMusic.
 extern float musicBpm;
 // The playing stream (null until started and after stopMusic) and its channel (-1 until started).
 extern MusicStream* musicStream;
 extern int32_t musicChannel;
-// 0 while the clock is live; otherwise the demo time at which it stands still. Written by the
-// navigation keys.
+// 0 while the clock is live; otherwise the demo time at which it stands still. Written only here,
+// through freezeOrThawClock and stepFrozenClock (the navigation keys call them).
 extern float frozenTime;
 
 // Opens the sound output and plays the pack entry `file` from memory; `loop` (0/1) repeats it.
@@ -32,6 +36,14 @@ void stopMusic();
 float demoTime();
 // Moves the music to the given demo time; times before the start go to the start.
 void seekDemo(float patterns);
+
+// True while the clock stands still.
+bool clockFrozen();
+// A live clock freezes at the demo time it reads (one that reads exactly 0 stays live: a frozen
+// time of 0 means live); a frozen one runs on from where the music is.
+void freezeOrThawClock();
+// Moves a frozen clock by the given number of patterns.
+void stepFrozenClock(float patterns);
 
 // The message for a sound error code.
 const char* musicErrorText(int32_t code);

@@ -32,9 +32,11 @@ void drawCorners(const float (&corners)[4][4]) {
     }
     glEnd();
 }
-}  // namespace
 
-void drawOverlay(const Texture* texture, float brightness, RenderFlags renderFlags) {
+// What both overlays share: the texture clamped over the 2D view, colour and alpha at brightness,
+// scaled (when scale is given) about the centre, with the state saved and restored.
+void drawTextureOverView(const Texture* texture, float brightness, RenderFlags renderFlags,
+                         const float* scale, const float (&corners)[4][4]) {
     // Without a texture the polygon would flood the view with the bare brightness.
     if (!texture) {
         fatalError("error: NULL texture");
@@ -44,21 +46,18 @@ void drawOverlay(const Texture* texture, float brightness, RenderFlags renderFla
     beginOverlay(renderFlags);
     bindTexture(texture, renderFlags | RF_CLAMP);
     glColor4f(brightness, brightness, brightness, brightness);
-    drawCorners(kUprightCorners);
+    if (scale) glScalef(scale[0], scale[1], scale[2]);
+    drawCorners(corners);
     popState();
+}
+} // namespace
+
+void drawOverlay(const Texture* texture, float brightness, RenderFlags renderFlags) {
+    drawTextureOverView(texture, brightness, renderFlags, nullptr, kUprightCorners);
 }
 
 void drawOverlayScaled(const Texture* texture, float brightness, float scaleX, float scaleY, float scaleZ,
                        RenderFlags renderFlags) {
-    if (!texture) {
-        fatalError("error: NULL texture");
-        return;
-    }
-    pushState();
-    beginOverlay(renderFlags);
-    bindTexture(texture, renderFlags | RF_CLAMP);
-    glColor4f(brightness, brightness, brightness, brightness);
-    glScalef(scaleX, scaleY, scaleZ);
-    drawCorners(kCopyCorners);
-    popState();
+    const float scale[3] = {scaleX, scaleY, scaleZ};
+    drawTextureOverView(texture, brightness, renderFlags, scale, kCopyCorners);
 }

@@ -10,5 +10,5 @@ struct Texture;
 void drawOverlay(const Texture* texture, float brightness, RenderFlags renderFlags);
 // The same scaled by (scaleX, scaleY, scaleZ) about the centre, with t = 0 at the bottom: the
 // orientation of a texture filled by copyScreenToTexture.
-void drawOverlayScaled(const Texture* texture, float brightness, float scaleX, float scaleY,
-                       float scaleZ, RenderFlags renderFlags);
+void drawOverlayScaled(const Texture* texture, float brightness, float scaleX, float scaleY, float scaleZ,
+                       RenderFlags renderFlags);

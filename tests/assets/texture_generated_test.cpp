@@ -3,18 +3,11 @@
 
 #include <vector>
 
-#include "../render/gl_probe.h"
 #include "assets/texture.h"
+#include "gl_probe.h"
 #include "gl_test_context.h"
 
 namespace {
-GLint levelWidth(const Texture* texture, int level) {
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
-    GLint width = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
-    return width;
-}
-
 Rgba firstTexel(const Texture* texture, int level) {
     glBindTexture(GL_TEXTURE_2D, texture->glName);
     GLint width = 0, height = 0;
@@ -26,7 +19,7 @@ Rgba firstTexel(const Texture* texture, int level) {
 }
 
 class GeneratedTextureTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         openTestGlContext(64, 48);
         demoRunning = 0;
@@ -45,8 +38,10 @@ TEST_F(GeneratedTextureTest, SolidTextureHasItsColourOnEveryLevel) {
     EXPECT_EQ(texture->scaleR, 2.0f);
     // A full chain down to 1 x 1: 16x4, 8x2, 4x1, 2x1, 1x1.
     const GLint widths[] = {16, 8, 4, 2, 1, 0};
-    for (int level = 0; level < 6; ++level) EXPECT_EQ(levelWidth(texture, level), widths[level]) << level;
-    for (int level = 0; level < 5; ++level) EXPECT_EQ(firstTexel(texture, level), (Rgba{10, 20, 30, 40})) << level;
+    for (int level = 0; level < 6; ++level)
+        EXPECT_EQ(levelWidth(texture, level), widths[level]) << level;
+    for (int level = 0; level < 5; ++level)
+        EXPECT_EQ(firstTexel(texture, level), (Rgba{10, 20, 30, 40})) << level;
 }
 
 TEST_F(GeneratedTextureTest, BlankTextureWithoutMipmapsIsOneTransparentLevel) {
@@ -112,4 +107,4 @@ TEST_F(GeneratedTextureTest, RenderTargetsAreFourSteps) {
     EXPECT_EQ(target256->scaleT, 1.0f);
     EXPECT_EQ(levelWidth(target256, 1), 0);
 }
-}  // namespace
+} // namespace

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "../render/gl_probe.h"
 #include "assets/texture.h"
+#include "gl_probe.h"
 #include "gl_test_context.h"
 #include "platform/platform.h"
 #include "render/render_flags.h"
@@ -16,14 +16,16 @@ constexpr int kWidth = 350;
 constexpr int kHeight = 200;
 
 struct BarFrame {
-    int width;      // white pixels along the band's middle row
-    int height;     // white pixels down the column at the left edge
-    int lowestRow;  // first white row in that column, -1 when none
+    int width;     // white pixels along the band's middle row
+    int height;    // white pixels down the column at the left edge
+    int lowestRow; // first white row in that column, -1 when none
 };
 std::vector<BarFrame> frames;
 
-bool isWhite(const Rgba& p) { return p[0] > 250 && p[1] > 250 && p[2] > 250; }
-}  // namespace
+bool isWhite(const Rgba& p) {
+    return p[0] > 250 && p[1] > 250 && p[2] > 250;
+}
+} // namespace
 
 void platformSwapBuffers() {
     std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
@@ -34,7 +36,8 @@ void platformSwapBuffers() {
     };
     BarFrame frame{0, 0, -1};
     const int middle = kHeight / 2;
-    for (int x = 0; x < kWidth; ++x) frame.width += isWhite(at(x, middle));
+    for (int x = 0; x < kWidth; ++x)
+        frame.width += isWhite(at(x, middle));
     for (int y = 0; y < kHeight; ++y) {
         if (!isWhite(at(0, y))) continue;
         if (frame.lowestRow < 0) frame.lowestRow = y;
@@ -46,7 +49,7 @@ void platformSwapBuffers() {
 
 namespace {
 class LoadingBarTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         openTestGlContext(kWidth, kHeight);
         demoRunning = 0;
@@ -58,21 +61,23 @@ protected:
 };
 
 TEST_F(LoadingBarTest, EachStepDrawsOneFrameGrowingByOneThirtyFifth) {
-    for (int step = 0; step < 37; ++step) advanceLoadingBar();
+    for (int step = 0; step < 37; ++step)
+        advanceLoadingBar();
     ASSERT_EQ(frames.size(), 37u);
     EXPECT_EQ(loadingSteps, 37);
-    EXPECT_EQ(frames[0].width, 0);  // the first frame's bar has no width
-    for (int n = 1; n < 36; ++n) EXPECT_NEAR(frames[n].width, n * 10, 1) << "frame " << n + 1;
-    EXPECT_NEAR(frames[34].width, 340, 1);  // the 35th frame reaches 34/35
+    EXPECT_EQ(frames[0].width, 0); // the first frame's bar has no width
+    for (int n = 1; n < 36; ++n)
+        EXPECT_NEAR(frames[n].width, n * 10, 1) << "frame " << n + 1;
+    EXPECT_NEAR(frames[34].width, 340, 1); // the 35th frame reaches 34/35
     EXPECT_EQ(frames[35].width, kWidth);
-    EXPECT_EQ(frames[36].width, kWidth);    // past the edge, clipped
+    EXPECT_EQ(frames[36].width, kWidth); // past the edge, clipped
     // A strip 5 % of the view high, centred.
     EXPECT_NEAR(frames[20].height, 10, 1);
     EXPECT_NEAR(frames[20].lowestRow, 95, 1);
 }
 
 TEST_F(LoadingBarTest, DrawnInTheLetterboxAndUntouchedByLeftoverState) {
-    viewportFraction = 0.5f;  // band rows 50..149
+    viewportFraction = 0.5f; // band rows 50..149
     loadingSteps = 17;
     // State a resource may leave behind: neither may hide the bar.
     glEnable(GL_CULL_FACE);
@@ -102,4 +107,4 @@ TEST_F(LoadingBarTest, EveryMadeTextureIsAStep) {
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[2].width, 20);
 }
-}  // namespace
+} // namespace

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "../render/gl_probe.h"
 #include "assets/texture.h"
+#include "gl_probe.h"
 #include "gl_test_context.h"
 #include "message_box_recorder.h"
 #include "test_jpeg.h"
@@ -39,13 +39,6 @@ Texels readTexels(const Texture* texture, int level = 0) {
     texels.bytes.resize(static_cast<size_t>(texels.width) * height * 4);
     glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.bytes.data());
     return texels;
-}
-
-GLint levelWidth(const Texture* texture, int level) {
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
-    GLint width = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
-    return width;
 }
 
 class ImageTextureTest : public ::testing::Test {

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 namespace {
-constexpr int kClickLength = 256;  // about 6 ms
+constexpr int kClickLength = 256; // about 6 ms
 }
 
 std::vector<int> clickOffsets(int frames) {
@@ -33,7 +33,8 @@ std::vector<int16_t> makeClickSignal(int frames) {
             const double sweep = 300.0 + (6000.0 - 300.0) * i / kClickLength;
             const double phase = 2.0 * M_PI * (300.0 * t + 0.5 * (sweep - 300.0) * t);
             const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / (kClickLength - 1));
-            signal[static_cast<size_t>(offset + i)] = static_cast<int16_t>(14000.0 * window * std::sin(phase));
+            signal[static_cast<size_t>(offset + i)] =
+                static_cast<int16_t>(14000.0 * window * std::sin(phase));
         }
     }
     return signal;
@@ -70,11 +71,14 @@ std::vector<uint8_t> encode(const std::vector<int16_t>& left, const std::vector<
     lame_close(lame);
     return mp3;
 }
-}  // namespace
+} // namespace
 
-std::vector<uint8_t> encodeMp3(const std::vector<int16_t>& mono) { return encode(mono, nullptr, 128); }
+std::vector<uint8_t> encodeMp3(const std::vector<int16_t>& mono) {
+    return encode(mono, nullptr, 128);
+}
 
-std::vector<uint8_t> encodeStereoMp3(const std::vector<int16_t>& left, const std::vector<int16_t>& right, int kbps) {
+std::vector<uint8_t> encodeStereoMp3(const std::vector<int16_t>& left, const std::vector<int16_t>& right,
+                                     int kbps) {
     return encode(left, &right, kbps);
 }
 
@@ -122,7 +126,7 @@ int alignment(const int16_t* heard, int frames, int stride, const Sample& refere
     }
     return bestShift;
 }
-}  // namespace
+} // namespace
 
 int bestLag(const int16_t* heard, int frames, const std::vector<int16_t>& reference, int start, int search) {
     return alignment(heard, frames, 2, reference, start, search);

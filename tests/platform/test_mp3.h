@@ -16,7 +16,8 @@ std::vector<int> clickOffsets(int frames);
 std::vector<uint8_t> encodeMp3(const std::vector<int16_t>& mono);
 
 // A joint-stereo 44.1 kHz MP3 at the given bit rate, like a real soundtrack.
-std::vector<uint8_t> encodeStereoMp3(const std::vector<int16_t>& left, const std::vector<int16_t>& right, int kbps);
+std::vector<uint8_t> encodeStereoMp3(const std::vector<int16_t>& left, const std::vector<int16_t>& right,
+                                     int kbps);
 
 // Every frame of the MP3, decoded gaplessly in one pass, as interleaved stereo.
 std::vector<int16_t> decodeWholeMp3(const std::vector<uint8_t>& mp3);

@@ -107,7 +107,7 @@ TEST_F(Video, EventsArriveOneAtATimeInOrder) {
     bool sawKey = false;
     while (platformPeekEvent(&event)) {
         if (event.kind == PlatformEventKind::KeyDown) {
-            EXPECT_EQ(event.key, SDLK_PAGEDOWN);
+            EXPECT_EQ(event.key, PlatformKey::PageDown);
             sawKey = true;
         } else if (event.kind == PlatformEventKind::Quit) {
             EXPECT_TRUE(sawKey) << "the quit came before the key pushed ahead of it";
@@ -115,5 +115,29 @@ TEST_F(Video, EventsArriveOneAtATimeInOrder) {
         }
     }
     ADD_FAILURE() << "no quit event";
+}
+
+TEST_F(Video, KeysArriveAsTheShowsOwnKeyCodes) {
+    const std::pair<SDL_Keycode, PlatformKey> cases[] = {
+        {SDLK_ESCAPE, PlatformKey::Escape}, {SDLK_PAUSE, PlatformKey::Pause},
+        {SDLK_PAGEUP, PlatformKey::PageUp}, {SDLK_PAGEDOWN, PlatformKey::PageDown},
+        {SDLK_HOME, PlatformKey::Home},     {SDLK_a, PlatformKey::Other},
+        {SDLK_SPACE, PlatformKey::Other},   {SDLK_END, PlatformKey::Other},
+        {SDLK_UP, PlatformKey::Other}};
+    for (const auto& [sdlKey, key] : cases) {
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_Event pushed{};
+        pushed.type = SDL_KEYDOWN;
+        pushed.key.keysym.sym = sdlKey;
+        SDL_PushEvent(&pushed);
+        PlatformEvent event;
+        bool sawKey = false;
+        while (platformPeekEvent(&event))
+            if (event.kind == PlatformEventKind::KeyDown) {
+                EXPECT_EQ(event.key, key) << SDL_GetKeyName(sdlKey);
+                sawKey = true;
+            }
+        EXPECT_TRUE(sawKey) << SDL_GetKeyName(sdlKey);
+    }
 }
 } // namespace

@@ -19,7 +19,7 @@ std::array<float, 2> project(const std::array<float, 16>& p, float x, float y, f
 }
 
 class CameraTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         openTestGlContext(64, 48);
         currentRenderTarget = nullptr;
@@ -56,7 +56,7 @@ TEST_F(CameraTest, ProjectionIsSixteenByNineForEveryMonitorShape) {
         applyCamera(defaultCamera(1.0f));
         const auto p = getMatrix(GL_PROJECTION_MATRIX);
         EXPECT_NEAR(p[5] / p[0], 16.0 / 9.0, 1e-5) << shape.aspect;
-        EXPECT_NEAR(p[5], 1.0, 1e-6);  // 90 degrees vertically
+        EXPECT_NEAR(p[5], 1.0, 1e-6); // 90 degrees vertically
     }
 }
 
@@ -119,7 +119,8 @@ TEST_F(CameraTest, RollTurnsTheViewBeforeTheAspectIsApplied) {
 // The multiplier's inverse modulo 2^32, to set up the state before a wanted one.
 uint32_t previousState(uint32_t next) {
     uint32_t inverse = 69069u;
-    for (int i = 0; i < 5; ++i) inverse *= 2u - 69069u * inverse;
+    for (int i = 0; i < 5; ++i)
+        inverse *= 2u - 69069u * inverse;
     return (next - 1u) * inverse;
 }
 
@@ -142,7 +143,7 @@ TEST(Random, FloatIsStateOverTwoToTheThirtyTwo) {
 
     randomState = previousState(0xFFFFFFFFu);
     EXPECT_EQ(randomFloat(), 1.0f);
-    randomState = previousState(0xFFFFFF80u);  // the lowest of the 128 states that round to 1
+    randomState = previousState(0xFFFFFF80u); // the lowest of the 128 states that round to 1
     EXPECT_EQ(randomFloat(), 1.0f);
     randomState = previousState(0xFFFFFF7Fu);
     EXPECT_LT(randomFloat(), 1.0f);
@@ -195,21 +196,22 @@ TEST(Shaping, WobbleEaseStartsAtZeroAndEndsAtOne) {
 }
 
 TEST(Shaping, RampTriangleAndPatternWindow) {
-    const struct {
-        float x, ramp;
-    } ramps[] = {{-1.0f, 0.0f}, {0.25f, 0.0625f}, {0.5f, 0.25f}, {1.0f, 0.75f}};
-    for (const auto& c : ramps) EXPECT_FLOAT_EQ(rampSquared(c.x), c.ramp) << c.x;
+    const struct { float x, ramp; } ramps[] = {{-1.0f, 0.0f}, {0.25f, 0.0625f}, {0.5f, 0.25f}, {1.0f, 0.75f}};
+    for (const auto& c : ramps)
+        EXPECT_FLOAT_EQ(rampSquared(c.x), c.ramp) << c.x;
 
     const struct {
         float x, wave;
     } waves[] = {{0.25f, 0.5f}, {0.5f, 1.0f}, {0.75f, 0.5f}, {1.0f, 0.0f}, {2.25f, 0.5f}, {-0.25f, -0.5f}};
-    for (const auto& c : waves) EXPECT_FLOAT_EQ(triangleWave(c.x), c.wave) << c.x;
+    for (const auto& c : waves)
+        EXPECT_FLOAT_EQ(triangleWave(c.x), c.wave) << c.x;
 
     const struct {
         float x, window;
-    } windows[] = {{7.5f, 0.5f},  {10.0f, 1.0f}, {15.25f, 0.75f}, {-1.0f, 1.0f}, {3.0f, 0.0f},
-                   {7.0f, 0.0f},  {8.0f, 1.0f},  {16.0f, 0.0f},   {23.5f, 0.5f}, {-1e-9f, 0.0f}};
-    for (const auto& c : windows) EXPECT_FLOAT_EQ(patternWindow(c.x), c.window) << c.x;
+    } windows[] = {{7.5f, 0.5f}, {10.0f, 1.0f}, {15.25f, 0.75f}, {-1.0f, 1.0f}, {3.0f, 0.0f},
+                   {7.0f, 0.0f}, {8.0f, 1.0f},  {16.0f, 0.0f},   {23.5f, 0.5f}, {-1e-9f, 0.0f}};
+    for (const auto& c : windows)
+        EXPECT_FLOAT_EQ(patternWindow(c.x), c.window) << c.x;
 }
 
 TEST(TriangleNormal, UnitNormalOfCounterClockwiseTriangle) {
@@ -242,7 +244,7 @@ TEST(TriangleNormal, ZeroAreaGivesZeroVector) {
     EXPECT_EQ(n[0], 0.0f);
     EXPECT_EQ(n[1], 0.0f);
     EXPECT_EQ(n[2], 0.0f);
-    triangleNormal(a, a, b, n);  // collinear
+    triangleNormal(a, a, b, n); // collinear
     EXPECT_FALSE(std::isnan(n[0]) || std::isnan(n[1]) || std::isnan(n[2]));
 }
-}  // namespace
+} // namespace

@@ -18,7 +18,7 @@ constexpr int kBandBottom = 20;
 constexpr int kBandHeight = 120;
 
 class GlStateTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         openTestGlContext(kWidth, kHeight);
         viewportFraction = 0.75f;
@@ -36,12 +36,7 @@ protected:
 };
 
 void drawQuadAtDepth(float x0, float x1, float z) {
-    glBegin(GL_QUADS);
-    glVertex3f(x0, -1.0f, z);
-    glVertex3f(x1, -1.0f, z);
-    glVertex3f(x1, 1.0f, z);
-    glVertex3f(x0, 1.0f, z);
-    glEnd();
+    drawRectangle(x0, -1.0f, x1, 1.0f, z);
 }
 
 TEST_F(GlStateTest, ViewportRuleForScreensAndRenderTargets) {
@@ -51,7 +46,7 @@ TEST_F(GlStateTest, ViewportRuleForScreensAndRenderTargets) {
         std::array<GLint, 4> expected;
     } cases[] = {
         {1024, 768, 0.75f, {0, 96, 1024, 576}},
-        {1280, 800, 0.9f, {0, 40, 1280, 720}},  // float arithmetic: 0.9 x 800 is 720
+        {1280, 800, 0.9f, {0, 40, 1280, 720}}, // float arithmetic: 0.9 x 800 is 720
         {1920, 1080, 1.0f, {0, 0, 1920, 1080}},
         {800, 600, 0.75f, {0, 75, 800, 450}},
     };
@@ -124,7 +119,7 @@ TEST_F(GlStateTest, ResetWithColourClearsAndEnablesMultisampleWhenAntiAliased) {
     clearWindow(1.0f, 0.0f, 0.0f, 1.0f);
     glDisable(GL_MULTISAMPLE);
     resetGLState(nullptr);
-    EXPECT_FALSE(glIsEnabled(GL_MULTISAMPLE));  // left alone without anti-aliasing
+    EXPECT_FALSE(glIsEnabled(GL_MULTISAMPLE)); // left alone without anti-aliasing
     EXPECT_TRUE(colourNear(readPixel(100, 80), {255, 0, 0, 255}));
     antiAlias = 1;
     resetGLState(blackColour);
@@ -146,8 +141,10 @@ TEST_F(GlStateTest, ClearFrameCountsOnlyWhileRunningAndEndsOnTheBand) {
         clearFrame(blackColour);
         EXPECT_EQ(fullClearCount, frame);
         EXPECT_TRUE(colourNear(readPixel(100, kBandBottom), {0, 0, 0, 0})) << "frame " << frame;
-        EXPECT_TRUE(colourNear(readPixel(100, kBandBottom + kBandHeight - 1), {0, 0, 0, 0})) << "frame " << frame;
-        EXPECT_EQ(getViewport(), (std::array<GLint, 4>{0, kBandBottom, kWidth, kBandHeight})) << "frame " << frame;
+        EXPECT_TRUE(colourNear(readPixel(100, kBandBottom + kBandHeight - 1), {0, 0, 0, 0}))
+            << "frame " << frame;
+        EXPECT_EQ(getViewport(), (std::array<GLint, 4>{0, kBandBottom, kWidth, kBandHeight}))
+            << "frame " << frame;
     }
     float depth = 0.0f;
     glReadPixels(100, 80, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
@@ -177,7 +174,7 @@ TEST_F(GlStateTest, BeginSceneResetsStateAndClearsOnlyWhenAskedTo) {
 
     beginScene(nullptr);
     EXPECT_EQ(currentRenderTarget, nullptr);
-    EXPECT_TRUE(colourNear(readPixel(100, 80), {0, 0, 255, 255}));  // drawn over, not cleared
+    EXPECT_TRUE(colourNear(readPixel(100, 80), {0, 0, 255, 255})); // drawn over, not cleared
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
     EXPECT_FALSE(glIsEnabled(GL_FOG));
@@ -303,7 +300,7 @@ TEST_F(GlStateTest, MultiplyFillDarkensOnlyPixelsAtLeastHalfwayDeep) {
 
     EXPECT_TRUE(colourNear(readPixel(50, 80), {255, 255, 255, 255}));
     EXPECT_TRUE(colourNear(readPixel(150, 80), {128, 128, 128, 255}));
-    EXPECT_TRUE(colourNear(readPixel(150, 5), {255, 255, 255, 255}));  // bars are outside the view
+    EXPECT_TRUE(colourNear(readPixel(150, 5), {255, 255, 255, 255})); // bars are outside the view
     EXPECT_EQ(getMatrix(GL_PROJECTION_MATRIX), scaled);
     EXPECT_NE(scaled, projection);
 }
@@ -321,8 +318,8 @@ TEST_F(GlStateTest, FillAlphaWritesAlphaOnly) {
 TEST_F(GlStateTest, FlashBrightnessFollowsTheSawTooth) {
     struct {
         float time, expected;
-    } cases[] = {{0.0f, 0.5f}, {0.0625f, 0.25f}, {0.125f, 0.0f}, {0.3f, 0.0f}, {0.4999f, 0.0f}, {0.5f, 0.5f},
-                 {0.5625f, 0.25f}};
+    } cases[] = {{0.0f, 0.5f},    {0.0625f, 0.25f}, {0.125f, 0.0f},  {0.3f, 0.0f},
+                 {0.4999f, 0.0f}, {0.5f, 0.5f},     {0.5625f, 0.25f}};
     for (const auto& c : cases) {
         EXPECT_NEAR(flashBrightness(c.time, 0.5f, 2.0f, 4.0f), c.expected, 1e-6) << "t = " << c.time;
     }
@@ -403,7 +400,7 @@ TEST_F(GlStateTest, DrawMeshUsesFlagsOnlyForItsOwnCall) {
     drawMesh(&mesh, RF_ADDITIVE | RF_NO_DEPTH_TEST);
 
     EXPECT_TRUE(colourNear(readPixel(190, kBandBottom + 5), {191, 191, 191, 255}));
-    EXPECT_TRUE(colourNear(readPixel(5, kBandBottom + 110), {64, 64, 64, 255}));  // outside the triangle
+    EXPECT_TRUE(colourNear(readPixel(5, kBandBottom + 110), {64, 64, 64, 255})); // outside the triangle
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     glDeleteLists(mesh.list, 1);
@@ -420,7 +417,7 @@ TEST_F(GlStateTest, TextureMatrixTransformsGoToTheNamedUnitOnly) {
 
     translateTextureMatrix(2, 0.5f, 0.25f, 0.0f);
     rotateTextureMatrix(2, 90.0f, 0.0f, 0.0f, 1.0f);
-    translateTextureMatrix(4, 1.0f, 1.0f, 1.0f);   // no such unit: nothing happens
+    translateTextureMatrix(4, 1.0f, 1.0f, 1.0f); // no such unit: nothing happens
     rotateTextureMatrix(-1, 45.0f, 0.0f, 0.0f, 1.0f);
 
     EXPECT_EQ(getInteger(GL_MATRIX_MODE), GL_PROJECTION);
@@ -442,4 +439,4 @@ TEST_F(GlStateTest, TextureMatrixTransformsGoToTheNamedUnitOnly) {
     activeTextureARB(GL_TEXTURE0_ARB);
     glMatrixMode(GL_MODELVIEW);
 }
-}  // namespace
+} // namespace

@@ -12,7 +12,8 @@ void tableSine(benchmark::State& state) {
     float phase = 0.0f;
     for (auto _ : state) {
         float sum = 0.0f;
-        for (int i = 0; i < kVertices; ++i) sum += sinTurns(phase + i * 0.001f);
+        for (int i = 0; i < kVertices; ++i)
+            sum += sinTurns(phase + i * 0.001f);
         benchmark::DoNotOptimize(sum);
         phase += 0.01f;
     }
@@ -24,7 +25,8 @@ void librarySine(benchmark::State& state) {
     float phase = 0.0f;
     for (auto _ : state) {
         float sum = 0.0f;
-        for (int i = 0; i < kVertices; ++i) sum += std::sin(6.2831853f * (phase + i * 0.001f));
+        for (int i = 0; i < kVertices; ++i)
+            sum += std::sin(6.2831853f * (phase + i * 0.001f));
         benchmark::DoNotOptimize(sum);
         phase += 0.01f;
     }
@@ -35,12 +37,13 @@ BENCHMARK(librarySine);
 void randomFloats(benchmark::State& state) {
     for (auto _ : state) {
         float sum = 0.0f;
-        for (int i = 0; i < kVertices; ++i) sum += randomFloat();
+        for (int i = 0; i < kVertices; ++i)
+            sum += randomFloat();
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kVertices);
 }
 BENCHMARK(randomFloats);
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -13,11 +13,11 @@ struct FlagCase {
     const char* name;
     RenderFlags flags;
     bool cull;
-    GLenum cullFace;  // checked when cull is on
+    GLenum cullFace; // checked when cull is on
     bool depthTest;
     bool depthWrites;
     bool blend;
-    GLenum blendSource;  // checked when blend is on
+    GLenum blendSource; // checked when blend is on
     GLenum blendDestination;
     bool alphaTest;
     GLenum shadeModel;
@@ -27,32 +27,34 @@ constexpr FlagCase kCases[] = {
     {"nothing", 0, true, GL_BACK, true, true, false, 0, 0, false, GL_SMOOTH},
     {"unassigned bit 0x4000", 0x4000, true, GL_BACK, true, true, false, 0, 0, false, GL_SMOOTH},
     {"bits of other readers", ~RF_STATE_MASK, true, GL_BACK, true, true, false, 0, 0, false, GL_SMOOTH},
-    {"additive wins over alpha blend", 0x2400, true, GL_BACK, true, true, true, GL_ONE, GL_ONE, false, GL_SMOOTH},
+    {"additive wins over alpha blend", 0x2400, true, GL_BACK, true, true, true, GL_ONE, GL_ONE, false,
+     GL_SMOOTH},
     {"additive", RF_ADDITIVE, true, GL_BACK, true, true, true, GL_ONE, GL_ONE, false, GL_SMOOTH},
-    {"inverse multiply", RF_INVERSE_MULTIPLY, true, GL_BACK, true, true, true, GL_ZERO, GL_ONE_MINUS_SRC_COLOR,
-     false, GL_SMOOTH},
+    {"inverse multiply", RF_INVERSE_MULTIPLY, true, GL_BACK, true, true, true, GL_ZERO,
+     GL_ONE_MINUS_SRC_COLOR, false, GL_SMOOTH},
     {"invert", RF_INVERT, true, GL_BACK, true, true, true, GL_ONE_MINUS_DST_COLOR, GL_ZERO, false, GL_SMOOTH},
     {"multiply", RF_MULTIPLY, true, GL_BACK, true, true, true, GL_ZERO, GL_SRC_COLOR, false, GL_SMOOTH},
-    {"alpha blend", RF_ALPHA_BLEND, true, GL_BACK, true, true, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, true,
-     GL_SMOOTH},
+    {"alpha blend", RF_ALPHA_BLEND, true, GL_BACK, true, true, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+     true, GL_SMOOTH},
     {"inverse destination alpha", RF_INVERSE_DEST_ALPHA_BLEND, true, GL_BACK, true, true, true,
      GL_ONE_MINUS_DST_ALPHA, GL_DST_ALPHA, false, GL_SMOOTH},
     {"destination alpha", RF_DEST_ALPHA_BLEND, true, GL_BACK, true, true, true, GL_DST_ALPHA,
      GL_ONE_MINUS_DST_ALPHA, false, GL_SMOOTH},
     {"screen", RF_SCREEN, true, GL_BACK, true, true, true, GL_ONE, GL_ONE_MINUS_SRC_COLOR, false, GL_SMOOTH},
-    {"exclusion", RF_EXCLUSION, true, GL_BACK, true, true, true, GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_COLOR,
-     false, GL_SMOOTH},
-    {"multiply wins over screen", RF_MULTIPLY | RF_SCREEN, true, GL_BACK, true, true, true, GL_ZERO, GL_SRC_COLOR,
-     false, GL_SMOOTH},
-    {"destination alpha rows in order", RF_DEST_ALPHA_BLEND | RF_INVERSE_DEST_ALPHA_BLEND, true, GL_BACK, true, true,
-     true, GL_ONE_MINUS_DST_ALPHA, GL_DST_ALPHA, false, GL_SMOOTH},
+    {"exclusion", RF_EXCLUSION, true, GL_BACK, true, true, true, GL_ONE_MINUS_DST_COLOR,
+     GL_ONE_MINUS_SRC_COLOR, false, GL_SMOOTH},
+    {"multiply wins over screen", RF_MULTIPLY | RF_SCREEN, true, GL_BACK, true, true, true, GL_ZERO,
+     GL_SRC_COLOR, false, GL_SMOOTH},
+    {"destination alpha rows in order", RF_DEST_ALPHA_BLEND | RF_INVERSE_DEST_ALPHA_BLEND, true, GL_BACK,
+     true, true, true, GL_ONE_MINUS_DST_ALPHA, GL_DST_ALPHA, false, GL_SMOOTH},
     {"no cull", RF_NO_CULL, false, 0, true, true, false, 0, 0, false, GL_SMOOTH},
     {"cull front", RF_CULL_FRONT, true, GL_FRONT, true, true, false, 0, 0, false, GL_SMOOTH},
-    {"no cull beats cull front", RF_NO_CULL | RF_CULL_FRONT, false, 0, true, true, false, 0, 0, false, GL_SMOOTH},
+    {"no cull beats cull front", RF_NO_CULL | RF_CULL_FRONT, false, 0, true, true, false, 0, 0, false,
+     GL_SMOOTH},
     {"no depth test", RF_NO_DEPTH_TEST, true, GL_BACK, false, false, false, 0, 0, false, GL_SMOOTH},
     {"no depth write", RF_NO_DEPTH_WRITE, true, GL_BACK, true, false, false, 0, 0, false, GL_SMOOTH},
-    {"no depth test and no write", RF_NO_DEPTH_TEST | RF_NO_DEPTH_WRITE, true, GL_BACK, false, false, false, 0, 0,
-     false, GL_SMOOTH},
+    {"no depth test and no write", RF_NO_DEPTH_TEST | RF_NO_DEPTH_WRITE, true, GL_BACK, false, false, false,
+     0, 0, false, GL_SMOOTH},
     {"flat", RF_FLAT, true, GL_BACK, true, true, false, 0, 0, false, GL_FLAT},
 };
 
@@ -71,7 +73,7 @@ void dirtyState() {
 }
 
 class RenderFlagsTest : public ::testing::TestWithParam<FlagCase> {
-protected:
+  protected:
     void SetUp() override { openTestGlContext(64, 48); }
 };
 
@@ -152,15 +154,10 @@ TEST(RenderFlagsPixels, AdditiveAndMultiplyCombineWithThePicture) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         applyRenderFlags(c.flags | RF_NO_DEPTH_TEST);
         glColor4f(c.source, c.source, c.source, 1.0f);
-        glBegin(GL_QUADS);
-        glVertex2f(-1.0f, -1.0f);
-        glVertex2f(1.0f, -1.0f);
-        glVertex2f(1.0f, 1.0f);
-        glVertex2f(-1.0f, 1.0f);
-        glEnd();
+        drawRectangle(-1.0f, -1.0f, 1.0f, 1.0f);
         const int e = byteOf(c.expected);
         const Rgba p = readPixel(32, 24);
         EXPECT_TRUE(colourNear({p[0], p[1], p[2], 0}, {e, e, e, 0})) << "flags " << c.flags;
     }
 }
-}  // namespace
+} // namespace

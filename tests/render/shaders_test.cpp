@@ -5,6 +5,7 @@
 #include <string>
 
 #include "assets/texture.h"
+#include "gl_probe.h"
 #include "gl_test_context.h"
 #include "message_box_recorder.h"
 #include "platform/gl.h"
@@ -18,16 +19,6 @@ namespace {
 // The screen copies are exactly the window's size, so every pass maps pixel to texel.
 constexpr int kWidth = 64;
 constexpr int kHeight = 32;
-
-struct Rgba {
-    int r, g, b, a;
-};
-
-Rgba readPixel(int x, int y) {
-    unsigned char p[4];
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return {p[0], p[1], p[2], p[3]};
-}
 
 // Frame-buffer level of a 0..1 value.
 int level(double v) {
@@ -68,12 +59,7 @@ void drawDepthStep(int split, double leftDepth, double rightDepth, float r, floa
     auto quad = [](float x0, float x1, double depth) {
         // glOrtho with near -1 and far 1 maps eye z to depth (1 - z) / 2.
         const float z = static_cast<float>(1.0 - 2.0 * depth);
-        glBegin(GL_QUADS);
-        glVertex3f(x0, 0, z);
-        glVertex3f(x1, 0, z);
-        glVertex3f(x1, kHeight, z);
-        glVertex3f(x0, kHeight, z);
-        glEnd();
+        drawRectangle(x0, 0, x1, kHeight, z);
     };
     quad(0, static_cast<float>(split), leftDepth);
     quad(static_cast<float>(split), kWidth, rightDepth);
@@ -133,9 +119,9 @@ TEST_F(ShaderPasses, FlatDepthKeepsNearlyAllTheColour) {
     EXPECT_NEAR(keep, 0.999, 1e-9);
     for (auto [x, y] : {std::pair{0, 0}, {kWidth / 2, kHeight / 2}, {kWidth - 1, kHeight - 1}}) {
         Rgba p = readPixel(x, y);
-        EXPECT_NEAR(p.r, afterBothPasses(200, keep, keep), 1) << x << "," << y;
-        EXPECT_NEAR(p.g, afterBothPasses(100, keep, keep), 1);
-        EXPECT_NEAR(p.b, afterBothPasses(30, keep, keep), 1);
+        EXPECT_NEAR(p[0], afterBothPasses(200, keep, keep), 1) << x << "," << y;
+        EXPECT_NEAR(p[1], afterBothPasses(100, keep, keep), 1);
+        EXPECT_NEAR(p[2], afterBothPasses(30, keep, keep), 1);
     }
 }
 
@@ -151,10 +137,10 @@ TEST_F(ShaderPasses, DepthStepDarkensBothSidesOfTheEdgeOnly) {
         const int keep = afterBothPasses(255, 0.999, 0.999);
         EXPECT_NEAR(dark, 28, 1);
         for (int y : {0, kHeight / 2, kHeight - 1}) {
-            EXPECT_NEAR(readPixel(31, y).r, dark, 1) << "left of the step, scale " << c.scale;
-            EXPECT_NEAR(readPixel(32, y).r, dark, 1) << "right of the step, scale " << c.scale;
-            EXPECT_NEAR(readPixel(30, y).r, keep, 1) << "two pixels away";
-            EXPECT_NEAR(readPixel(33, y).r, keep, 1) << "two pixels away";
+            EXPECT_NEAR(readPixel(31, y)[0], dark, 1) << "left of the step, scale " << c.scale;
+            EXPECT_NEAR(readPixel(32, y)[0], dark, 1) << "right of the step, scale " << c.scale;
+            EXPECT_NEAR(readPixel(30, y)[0], keep, 1) << "two pixels away";
+            EXPECT_NEAR(readPixel(33, y)[0], keep, 1) << "two pixels away";
         }
     }
 }
@@ -168,8 +154,8 @@ TEST_F(ShaderPasses, StepBelowOneOverScaleDarkensPartly) {
     const double step = std::round(0.501 * 65535) / 65535 - std::round(0.5 * 65535) / 65535;
     edgePostProcess(0.0f, 512.0f);
     const int expected = afterBothPasses(255, edgeFactor(step, 0, 512), edgeFactor(2 * step, 0, 512));
-    EXPECT_NEAR(readPixel(31, 10).r, expected, 2) << "depth bits " << depthBits;
-    EXPECT_GT(readPixel(31, 10).r, afterBothPasses(255, 0.333, 0.333) + 20);
+    EXPECT_NEAR(readPixel(31, 10)[0], expected, 2) << "depth bits " << depthBits;
+    EXPECT_GT(readPixel(31, 10)[0], afterBothPasses(255, 0.333, 0.333) + 20);
 }
 
 TEST_F(ShaderPasses, NegativeBiasIgnoresFaintDifferences) {
@@ -180,8 +166,8 @@ TEST_F(ShaderPasses, NegativeBiasIgnoresFaintDifferences) {
     for (const Case& c : cases) {
         drawDepthStep(32, 0.5, 0.51, 1.0f, 1.0f, 1.0f, 1.0f);
         edgePostProcess(c.bias, 512.0f);
-        const int edge = readPixel(31, 16).r;
-        const int flat = readPixel(10, 16).r;
+        const int edge = readPixel(31, 16)[0];
+        const int flat = readPixel(10, 16)[0];
         EXPECT_NEAR(flat, afterBothPasses(255, 0.999, 0.999), 1);
         if (c.darkened) {
             EXPECT_NEAR(edge, afterBothPasses(255, 0.333, 0.333), 1);
@@ -228,8 +214,8 @@ TEST_F(ShaderPasses, EdgePassLeavesTargetMatricesAndProgramsAsFound) {
     drawFullScreenQuad();
     glColor4f(1, 1, 1, 1);
     Rgba p = readPixel(5, 5);
-    EXPECT_EQ(p.r, 0);
-    EXPECT_EQ(p.g, 255);
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(p[1], 255);
 }
 
 TEST_F(ShaderPasses, EdgePassRestoresAScreenCopyTarget) {
@@ -254,12 +240,7 @@ TEST_F(ShaderPasses, SecondPassComparesDiagonalNeighboursOnly) {
     glOrtho(0, kWidth, 0, kHeight, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glBegin(GL_QUADS);
-    glVertex3f(20, 10, -0.8f);
-    glVertex3f(21, 10, -0.8f);
-    glVertex3f(21, 11, -0.8f);
-    glVertex3f(20, 11, -0.8f);
-    glEnd();
+    drawRectangle(20, 10, 21, 11, -0.8f);
     glDepthFunc(GL_LESS);
     glBindTexture(GL_TEXTURE_2D, depthTexture.glName);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kWidth, kHeight);
@@ -271,11 +252,11 @@ TEST_F(ShaderPasses, SecondPassComparesDiagonalNeighboursOnly) {
     unbindScreenPass();
 
     const int dark = level(0.333);
-    EXPECT_NEAR(readPixel(20, 10).r, dark, 1) << "the deep pixel itself";
-    EXPECT_NEAR(readPixel(19, 9).r, dark, 1) << "diagonal neighbour";
-    EXPECT_NEAR(readPixel(21, 11).r, dark, 1) << "diagonal neighbour";
-    EXPECT_NEAR(readPixel(19, 10).r, level(0.999), 1) << "side neighbour";
-    EXPECT_NEAR(readPixel(20, 11).r, level(0.999), 1) << "side neighbour";
+    EXPECT_NEAR(readPixel(20, 10)[0], dark, 1) << "the deep pixel itself";
+    EXPECT_NEAR(readPixel(19, 9)[0], dark, 1) << "diagonal neighbour";
+    EXPECT_NEAR(readPixel(21, 11)[0], dark, 1) << "diagonal neighbour";
+    EXPECT_NEAR(readPixel(19, 10)[0], level(0.999), 1) << "side neighbour";
+    EXPECT_NEAR(readPixel(20, 11)[0], level(0.999), 1) << "side neighbour";
 }
 
 TEST_F(ShaderPasses, SepiaTonesGreyAndWhiteAtFullFade) {
@@ -284,7 +265,7 @@ TEST_F(ShaderPasses, SepiaTonesGreyAndWhiteAtFullFade) {
     } cases[] = {{0.5f}, {1.0f}};
     for (const Case& c : cases) {
         drawFlatColour(c.input, c.input, c.input, 1.0f);
-        const double stored = readPixel(8, 8).r / 255.0;
+        const double stored = readPixel(8, 8)[0] / 255.0;
         sepiaPostProcess(1.0f);
         // The toning of a grey level v: bw = 3v * 0.333, col2 = (v + pier)^2 pulled 0.334 to bw,
         // times bw and shade.
@@ -292,39 +273,39 @@ TEST_F(ShaderPasses, SepiaTonesGreyAndWhiteAtFullFade) {
         const double pier[3] = {-0.1, 0.0, 0.1};
         const double shade[3] = {1.0, 1.2, 3.5};
         Rgba p = readPixel(8, 8);
-        const int got[3] = {p.r, p.g, p.b};
+        const int got[3] = {p[0], p[1], p[2]};
         for (int i = 0; i < 3; i++) {
             double col2 = (stored + pier[i]) * (stored + pier[i]);
             col2 += (bw - col2) * 0.334;
             EXPECT_NEAR(got[i], level(col2 * bw * shade[i]), 1) << "input " << c.input << " channel " << i;
         }
-        EXPECT_EQ(p.a, 255);
+        EXPECT_EQ(p[3], 255);
     }
     // The figures for exact mid grey and white.
     drawFlatColour(1.0f, 1.0f, 1.0f, 1.0f);
     sepiaPostProcess(1.0f);
     Rgba white = readPixel(3, 3);
-    EXPECT_NEAR(white.r, level(0.8723), 1);
-    EXPECT_EQ(white.g, 255);
-    EXPECT_EQ(white.b, 255);
+    EXPECT_NEAR(white[0], level(0.8723), 1);
+    EXPECT_EQ(white[1], 255);
+    EXPECT_EQ(white[2], 255);
     drawFlatColour(128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1.0f);
     sepiaPostProcess(1.0f);
     Rgba grey = readPixel(3, 3);
     // 128/255 is the nearest level to 0.5; the figures for 0.5 are 0.1366, 0.1998, 0.7108, and
     // the slope of the toning at mid grey moves them by up to 2 levels.
-    EXPECT_NEAR(grey.r, level(0.1366), 1);
-    EXPECT_NEAR(grey.g, level(0.1998), 1);
-    EXPECT_NEAR(grey.b, level(0.7108), 2);
+    EXPECT_NEAR(grey[0], level(0.1366), 1);
+    EXPECT_NEAR(grey[1], level(0.1998), 1);
+    EXPECT_NEAR(grey[2], level(0.7108), 2);
 }
 
 TEST_F(ShaderPasses, SepiaAtZeroFadeKeepsColourAndMakesAlphaOpaque) {
     drawFlatColour(200 / 255.0f, 100 / 255.0f, 30 / 255.0f, 0.25f);
     sepiaPostProcess(0.0f);
     Rgba p = readPixel(40, 20);
-    EXPECT_NEAR(p.r, 200, 1);
-    EXPECT_NEAR(p.g, 100, 1);
-    EXPECT_NEAR(p.b, 30, 1);
-    EXPECT_EQ(p.a, 255);
+    EXPECT_NEAR(p[0], 200, 1);
+    EXPECT_NEAR(p[1], 100, 1);
+    EXPECT_NEAR(p[2], 30, 1);
+    EXPECT_EQ(p[3], 255);
     GLint pipeline = -1;
     glGetIntegerv(GL_PROGRAM_PIPELINE_BINDING, &pipeline);
     EXPECT_EQ(pipeline, 0);
@@ -342,12 +323,7 @@ TEST_F(ShaderPasses, ScreenVertexProgramAppliesOnlyTheTexturesScaleAndRotation) 
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
     glColor4f(1, 0, 0, 1);
-    glBegin(GL_QUADS);
-    glVertex2f(-1, -1);
-    glVertex2f(0, -1);
-    glVertex2f(0, 1);
-    glVertex2f(-1, 1);
-    glEnd();
+    drawRectangle(-1, -1, 0, 1);
     glColor4f(1, 1, 1, 1);
     copyScreenToTexture(screenCopyA);
     glBindTexture(GL_TEXTURE_2D, depthTexture.glName);
@@ -364,10 +340,10 @@ TEST_F(ShaderPasses, ScreenVertexProgramAppliesOnlyTheTexturesScaleAndRotation) 
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
 
-    EXPECT_NEAR(readPixel(10, 16).r, level(0.999), 1);
-    EXPECT_EQ(readPixel(10, 16).g, 0);
-    EXPECT_NEAR(readPixel(50, 16).g, level(0.999), 1);
-    EXPECT_EQ(readPixel(50, 16).r, 0);
+    EXPECT_NEAR(readPixel(10, 16)[0], level(0.999), 1);
+    EXPECT_EQ(readPixel(10, 16)[1], 0);
+    EXPECT_NEAR(readPixel(50, 16)[1], level(0.999), 1);
+    EXPECT_EQ(readPixel(50, 16)[0], 0);
 }
 
 TEST(ShaderLoading, SyntaxErrorReportsTheLogThenTheTaggedMessage) {

@@ -20,33 +20,35 @@ struct ParameterCase {
     GLint magFilter;
     GLint wrap;
     bool genS, genT, genR;
-    GLint genMode;  // checked on S when generation is on
+    GLint genMode; // checked on S when generation is on
 };
 
 constexpr ParameterCase kParameterCases[] = {
     {"plain", 0, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT, false, false, false, 0},
     {"no mipmaps", RF_NO_MIPMAPS, GL_LINEAR, GL_LINEAR, GL_REPEAT, false, false, false, 0},
     {"trilinear", RF_TRILINEAR, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT, false, false, false, 0},
-    {"trilinear without mipmaps", RF_TRILINEAR | RF_NO_MIPMAPS, GL_LINEAR, GL_LINEAR, GL_REPEAT, false, false, false,
-     0},
+    {"trilinear without mipmaps", RF_TRILINEAR | RF_NO_MIPMAPS, GL_LINEAR, GL_LINEAR, GL_REPEAT, false, false,
+     false, 0},
     {"nearest", RF_NEAREST, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, GL_REPEAT, false, false, false, 0},
-    {"nearest without mipmaps", RF_NEAREST | RF_NO_MIPMAPS, GL_NEAREST, GL_NEAREST, GL_REPEAT, false, false, false,
-     0},
-    {"nearest ignores trilinear", RF_NEAREST | RF_TRILINEAR, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, GL_REPEAT, false,
-     false, false, 0},
+    {"nearest without mipmaps", RF_NEAREST | RF_NO_MIPMAPS, GL_NEAREST, GL_NEAREST, GL_REPEAT, false, false,
+     false, 0},
+    {"nearest ignores trilinear", RF_NEAREST | RF_TRILINEAR, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, GL_REPEAT,
+     false, false, false, 0},
     {"clamp", RF_CLAMP, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_CLAMP_TO_EDGE, false, false, false, 0},
-    {"sphere map", RF_SPHERE_MAP, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT, true, true, false, GL_SPHERE_MAP},
-    {"sphere map beats eye linear", RF_SPHERE_MAP | RF_EYE_LINEAR, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT,
-     true, true, false, GL_SPHERE_MAP},
-    {"planar beats eye linear", RF_PLANAR_XZ | RF_EYE_LINEAR, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT, true,
-     true, false, GL_OBJECT_LINEAR},
-    {"eye linear", RF_EYE_LINEAR, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT, true, true, false, GL_EYE_LINEAR},
-    {"eye linear beats reflection", RF_EYE_LINEAR | RF_REFLECTION_MAP, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT,
-     true, true, false, GL_EYE_LINEAR},
+    {"sphere map", RF_SPHERE_MAP, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT, true, true, false,
+     GL_SPHERE_MAP},
+    {"sphere map beats eye linear", RF_SPHERE_MAP | RF_EYE_LINEAR, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR,
+     GL_REPEAT, true, true, false, GL_SPHERE_MAP},
+    {"planar beats eye linear", RF_PLANAR_XZ | RF_EYE_LINEAR, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT,
+     true, true, false, GL_OBJECT_LINEAR},
+    {"eye linear", RF_EYE_LINEAR, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT, true, true, false,
+     GL_EYE_LINEAR},
+    {"eye linear beats reflection", RF_EYE_LINEAR | RF_REFLECTION_MAP, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR,
+     GL_REPEAT, true, true, false, GL_EYE_LINEAR},
     {"reflection map", RF_REFLECTION_MAP, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT, true, true, true,
      GL_REFLECTION_MAP},
-    {"bits of other readers", ~RF_TEXTURE_MASK, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT, false, false, false,
-     0},
+    {"bits of other readers", ~RF_TEXTURE_MASK, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT, false, false,
+     false, 0},
 };
 
 GLint texParameter(GLenum name) {
@@ -61,9 +63,13 @@ GLint texEnv(GLenum name) {
     return value;
 }
 
-GLint boundTexture() { return getInteger(GL_TEXTURE_BINDING_2D); }
+GLint boundTexture() {
+    return getInteger(GL_TEXTURE_BINDING_2D);
+}
 
-void selectUnit(int unit) { activeTextureARB(GL_TEXTURE0_ARB + unit); }
+void selectUnit(int unit) {
+    activeTextureARB(GL_TEXTURE0_ARB + unit);
+}
 
 // A 1 x 1 texture of one colour, single level.
 Texture* solidTexture(int r, int g, int b, int a, float scale = 1.0f) {
@@ -77,10 +83,10 @@ constexpr int kWindowWidth = 700;
 constexpr int kWindowHeight = 420;
 
 class TextureBindingTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         openTestGlContext(kWindowWidth, kWindowHeight);
-        demoRunning = 1;  // no loading-bar frames from the textures made here
+        demoRunning = 1; // no loading-bar frames from the textures made here
         viewportFraction = 1.0f;
         currentRenderTarget = nullptr;
         resetGLState(nullptr);
@@ -108,7 +114,8 @@ protected:
     }
 };
 
-class TextureParametersTest : public TextureBindingTest, public ::testing::WithParamInterface<ParameterCase> {};
+class TextureParametersTest : public TextureBindingTest,
+                              public ::testing::WithParamInterface<ParameterCase> {};
 
 TEST_P(TextureParametersTest, FlagsSetFilterWrapAndGeneration) {
     const ParameterCase& c = GetParam();
@@ -117,7 +124,8 @@ TEST_P(TextureParametersTest, FlagsSetFilterWrapAndGeneration) {
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_MIRRORED_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_LINEAR);
-    for (GLenum gen : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q}) glEnable(gen);
+    for (GLenum gen : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q})
+        glEnable(gen);
 
     setTextureParameters(c.flags);
 
@@ -321,7 +329,7 @@ TEST_F(TextureBindingTest, CrossFadeSetsThreeUnits) {
         EXPECT_EQ(texEnv(GL_COMBINE_RGB), rgb[unit]);
         EXPECT_EQ(texEnv(GL_COMBINE_ALPHA), alpha[unit]);
         EXPECT_EQ(texParameter(GL_TEXTURE_WRAP_S), wrap[unit]);
-        EXPECT_TRUE(isIdentity(getMatrix(GL_TEXTURE_MATRIX)));  // no scale on this binding
+        EXPECT_TRUE(isIdentity(getMatrix(GL_TEXTURE_MATRIX))); // no scale on this binding
     }
     selectUnit(1);
     EXPECT_EQ(texEnv(GL_SOURCE0_RGB), GL_PREVIOUS);
@@ -347,10 +355,10 @@ TEST_F(TextureBindingTest, CrossFadeWeightsUnitZeroByVertexAlphaAndTints) {
         float colour[4];
         Rgba expected;
     } cases[] = {
-        {{1.0f, 1.0f, 1.0f, 0.25f}, {64, 0, 191, 255}},  // a quarter of unit 0's red, the rest blue
-        {{1.0f, 1.0f, 1.0f, 1.0f}, {255, 0, 0, 255}},    // unit 0 alone
-        {{0.5f, 1.0f, 1.0f, 1.0f}, {128, 0, 0, 255}},    // tinted by the vertex colour
-        {{1.0f, 1.0f, 0.5f, 0.0f}, {0, 0, 128, 255}},    // unit 1 alone, tinted
+        {{1.0f, 1.0f, 1.0f, 0.25f}, {64, 0, 191, 255}}, // a quarter of unit 0's red, the rest blue
+        {{1.0f, 1.0f, 1.0f, 1.0f}, {255, 0, 0, 255}},   // unit 0 alone
+        {{0.5f, 1.0f, 1.0f, 1.0f}, {128, 0, 0, 255}},   // tinted by the vertex colour
+        {{1.0f, 1.0f, 0.5f, 0.0f}, {0, 0, 128, 255}},   // unit 1 alone, tinted
     };
     for (const auto& c : cases) {
         glClearColor(0, 0, 0, 0);
@@ -389,4 +397,4 @@ TEST(ScreenCopy, CopiesTheUsedBlockFromTheLowerLeftCorner) {
     EXPECT_EQ(texel(699, 419), (Rgba{0, 0, 0, 0}));
     demoRunning = 0;
 }
-}  // namespace
+} // namespace

@@ -1,4 +1,4 @@
-// The timeline's scene calls, capture flags and cross-fades, recorded and read back as pixels.
+// The timeline's frame plan as a table over demo times, and its cross-fade and texts read back as pixels.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -6,139 +6,176 @@
 #include "assets/texture.h"
 #include "gl_test_context.h"
 #include "platform/gl.h"
+#include "render/math_helpers.h"
 #include "render/render_flags.h"
 #include "render/texture_binding.h"
-#include "scenes/scenes.h"
-#include "shell/app.h"
 #include "scenes/scene_resources.h"
+#include "scenes/scenes.h"
+#include "scenes/timeline_schedule.h"
+#include "shell/app.h"
 #include "text/font.h"
 
 namespace {
-struct SceneCall {
-    char scene;
-    float t;
-    int32_t captureFlags;
-    Texture* target;
-    float ease0, ease1;
-};
-std::vector<SceneCall> calls;
 
-// Outgoing scenes leave white in their target; every scene shows black on screen.
-void recordScene(char scene, float t, const float* extra, int32_t captureFlags, Texture* target) {
-    calls.push_back({scene, t, captureFlags, target, extra ? extra[0] : -1.0f, extra ? extra[1] : -1.0f});
-    beginScene(blackColour);
-    if ((captureFlags & SCENE_COPY_OUT) && target) {
-        currentRenderTarget = target;
-        fillScreen(1.0f, 1.0f, 1.0f, 1.0f, 0);
-        copyScreenToTexture(target);
-        beginScene(blackColour);
-    }
+// An expected scene call; easeArg0/easeArg1 are the wobbleEase arguments of the planet's intro ease
+// pair, with a negative value for a half still held at 0.
+struct ExpectedCall {
+    SceneId scene;
+    float localTime;
+    int32_t captureFlags;
+    float easeArg0, easeArg1;
+};
+
+struct PlanCase {
+    float t;
+    std::vector<ExpectedCall> calls;
+    bool crossFade;
+    float fadeBrightness;
+};
+
+constexpr float kNoEase = -1.0f;
+
+float easeOf(float argument) {
+    return argument < 0.0f ? 0.0f : wobbleEase(argument, 32.0f);
 }
+
 } // namespace
 
-void drawOpeningScene(float t, float, const float* extra, int32_t, int32_t flags, Texture* target) {
-    recordScene('A', t, extra, flags, target);
-}
-void drawPlanetScene(float t, float, const float* extra, int32_t, int32_t flags, Texture* target) {
-    recordScene('B', t, extra, flags, target);
-}
-void drawHollowWorldScene(float t, float, const float* extra, int32_t, int32_t flags, Texture* target) {
-    recordScene('C', t, extra, flags, target);
-}
-void drawFinaleScene(float t, float, const float* extra, int32_t, int32_t flags, Texture* target) {
-    recordScene('D', t, extra, flags, target);
+TEST(FramePlan, ScenesLocalTimesCaptureAndCrossFadeOverTheShow) {
+    using enum SceneId;
+    const PlanCase cases[] = {
+        {0.0f, {{Opening, 0.0f, 0, 0, 0}}, false, 0.0f},
+        {3.49f, {{Opening, 3.49f, 0, 0, 0}}, false, 0.0f},
+        {3.5f, {{Opening, 3.5f, SCENE_COPY_OUT, 0, 0}, {Planet, -0.5f, 0, kNoEase, kNoEase}}, true, 1.0f},
+        {3.6f, {{Opening, 3.6f, SCENE_COPY_OUT, 0, 0}, {Planet, -0.4f, 0, kNoEase, kNoEase}}, true, 0.6f},
+        // The opening is gone; the planet's second ease starts, the first waits an eighth of a pattern.
+        {3.75f, {{Planet, -0.25f, 0, kNoEase, 0.0f}}, false, 0.0f},
+        {3.8f, {{Planet, -0.2f, 0, kNoEase, 0.2f}}, false, 0.0f},
+        {3.9f, {{Planet, -0.1f, 0, 0.1f, 0.6f}}, false, 0.0f},
+        {13.99f, {{Planet, 9.99f, 0, 40.46f, 40.96f}}, false, 0.0f},
+        {14.0f, {{HollowWorld, 0.0f, 0, 0, 0}}, false, 0.0f},
+        {15.0f, {{HollowWorld, 1.0f, 0, 0, 0}}, false, 0.0f},
+        {17.74f, {{HollowWorld, 3.74f, 0, 0, 0}}, false, 0.0f},
+        {17.75f, {{HollowWorld, 3.75f, SCENE_COPY_OUT, 0, 0}, {Finale, -0.25f, 0, 0, 0}}, true, 1.0f},
+        // The finale's cross-fade stops at half brightness, not at 0.
+        {17.9f, {{HollowWorld, 3.9f, SCENE_COPY_OUT, 0, 0}, {Finale, -0.1f, 0, 0, 0}}, true, 0.7f},
+        {17.999f, {{HollowWorld, 3.999f, SCENE_COPY_OUT, 0, 0}, {Finale, -0.001f, 0, 0, 0}}, true, 0.502f},
+        {18.0f, {{Finale, 0.0f, 0, 0, 0}}, false, 0.0f},
+        {27.0f, {{Finale, 9.0f, 0, 0, 0}}, false, 0.0f},
+    };
+    for (const PlanCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "t = " << c.t);
+        const FramePlan plan = framePlanAt(c.t);
+        ASSERT_EQ(plan.callCount, static_cast<int32_t>(c.calls.size()));
+        for (size_t i = 0; i < c.calls.size(); i++) {
+            const SceneCall& call = plan.calls[i];
+            const ExpectedCall& expected = c.calls[i];
+            SCOPED_TRACE(testing::Message() << "call " << i);
+            EXPECT_EQ(call.scene, expected.scene);
+            EXPECT_NEAR(call.localTime, expected.localTime, 2e-6f);
+            EXPECT_EQ(call.captureFlags, expected.captureFlags);
+            EXPECT_EQ(call.hasExtra, expected.scene == Planet);
+            if (expected.scene == Planet) {
+                EXPECT_NEAR(call.extra[0], easeOf(expected.easeArg0), 1e-4f);
+                EXPECT_NEAR(call.extra[1], easeOf(expected.easeArg1), 1e-4f);
+            }
+        }
+        EXPECT_EQ(plan.crossFade, c.crossFade);
+        if (c.crossFade) {
+            EXPECT_NEAR(plan.fadeBrightness, c.fadeBrightness, 1e-4f);
+        }
+    }
 }
 
-class Timeline : public testing::Test {
+TEST(FramePlan, PlanetEaseRisesOnceItStarts) {
+    const FramePlan later = framePlanAt(3.9f);
+    EXPECT_GT(later.calls[0].extra[0], 0.0f);
+    EXPECT_GT(later.calls[0].extra[1], later.calls[0].extra[0]);
+}
+
+TEST(FramePlan, GreetingsRunInTheHollowWorldsWindow) {
+    const std::pair<float, bool> cases[] = {{13.99f, false}, {14.0f, true}, {17.9f, true}, {18.0f, false}};
+    for (const auto& [t, shown] : cases)
+        EXPECT_EQ(greetingsShownAt(t), shown) << "t = " << t;
+}
+
+class TimelineDrawing : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         openTestGlContext(320, 180);
         viewportFraction = 1.0f;
         demoRunning = 1;
         makeRenderTargets();
-        // A white overlay multiplies nothing away; the font comes from the data pack.
-        leiskaTexture = makeSolidTexture(4, 4, 255, 255, 255, 255, 1.0f, 1.0f, 1.0f, RF_NO_MIPMAPS);
         font = loadFont("data/neuropol.jpg", "data/neuropol_a.jpg", nullptr, fontCharacterTable);
     }
-    void SetUp() override { calls.clear(); }
 
-    // Grey level of the picture's centre.
-    static int centreGrey() {
+    // Leaves one flat colour in screen copy B, as an outgoing scene's capture would, and a black
+    // picture on screen.
+    static void fillScreenCopyB(float r, float g, float b) {
+        beginScene(blackColour);
+        currentRenderTarget = screenCopyB;
+        fillScreen(r, g, b, 1.0f, 0);
+        copyScreenToTexture(screenCopyB);
+        currentRenderTarget = nullptr;
+        beginScene(blackColour);
+    }
+
+    // Green level of the picture's centre.
+    static int centreGreen() {
         uint8_t pixel[4];
         glReadPixels(160, 90, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         return pixel[1];
     }
+
+    // Pixels of the picture's middle brighter than half.
+    static int brightPixelsInTheMiddle() {
+        std::vector<uint8_t> pixels(320 * 180 * 4);
+        glReadPixels(0, 0, 320, 180, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        int bright = 0;
+        for (int y = 20; y < 160; y++)
+            for (int x = 0; x < 320; x++)
+                bright += pixels[(y * 320 + x) * 4 + 1] > 128;
+        return bright;
+    }
+
+    // The centre texel of screen copy B's used area (the copy holds the 320 x 180 picture).
+    static std::vector<uint8_t> screenCopyBTexels() {
+        std::vector<uint8_t> texels(static_cast<size_t>(screenCopyB->width) * screenCopyB->height * 4);
+        glBindTexture(GL_TEXTURE_2D, screenCopyB->glName);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        return texels;
+    }
 };
 
-TEST_F(Timeline, CrossFadeIntoThePlanet) {
-    timelineFrameAt(3.6f);
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].scene, 'A');
-    EXPECT_FLOAT_EQ(calls[0].t, 3.6f);
-    EXPECT_EQ(calls[0].captureFlags, SCENE_COPY_OUT);
-    EXPECT_EQ(calls[0].target, screenCopyB);
-    EXPECT_EQ(calls[1].scene, 'B');
-    EXPECT_NEAR(calls[1].t, -0.4f, 1e-6);
-    EXPECT_EQ(calls[1].ease0, 0.0f);
-    EXPECT_EQ(calls[1].ease1, 0.0f);
-    // Scene A's white copy over black at brightness and alpha 0.6: 0.6 x 0.6 of white.
-    EXPECT_NEAR(centreGrey(), 0.36 * 255, 3);
+TEST_F(TimelineDrawing, CrossFadeLaysTheCaptureOverThePictureWithFallingBrightness) {
+    // White at brightness and alpha b over black gives b x b of white.
+    const std::pair<float, double> cases[] = {{3.5f, 1.0},   {3.6f, 0.36},  {3.75f, 0.0},
+                                              {17.75f, 1.0}, {17.9f, 0.49}, {18.0f, 0.0}};
+    for (const auto& [t, grey] : cases) {
+        fillScreenCopyB(1.0f, 1.0f, 1.0f);
+        drawCrossFade(framePlanAt(t));
+        EXPECT_NEAR(centreGreen(), grey * 255, 3) << "t = " << t;
+    }
 }
 
-TEST_F(Timeline, AtThreeAndThreeQuartersThePlanetRunsAlone) {
-    timelineFrameAt(3.75f);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].scene, 'B');
-    EXPECT_EQ(calls[0].captureFlags, 0);
-    EXPECT_EQ(calls[0].target, nullptr);
-    EXPECT_EQ(calls[0].ease0, 0.0f);
-    EXPECT_EQ(calls[0].ease1, 0.0f);
-    EXPECT_LE(centreGrey(), 1);
+TEST_F(TimelineDrawing, OnlyACapturingCallWritesScreenCopyB) {
+    // Magenta is a colour no scene draws flat over the whole picture.
+    for (const float t : {3.4f, 3.6f, 15.0f, 17.9f}) {
+        SCOPED_TRACE(testing::Message() << "t = " << t);
+        const SceneCall& outgoing = framePlanAt(t).calls[0];
+        fillScreenCopyB(1.0f, 0.0f, 1.0f);
+        const std::vector<uint8_t> before = screenCopyBTexels();
+        drawSceneCall(outgoing, t);
+        EXPECT_EQ(screenCopyBTexels() != before, outgoing.captureFlags == SCENE_COPY_OUT);
+    }
 }
 
-TEST_F(Timeline, CrossFadeIntoTheFinaleStopsAtHalfBrightness) {
-    timelineFrameAt(17.9f);
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].scene, 'C');
-    EXPECT_NEAR(calls[0].t, 3.9f, 1e-5);
-    EXPECT_EQ(calls[0].captureFlags, SCENE_COPY_OUT);
-    EXPECT_EQ(calls[0].target, screenCopyB);
-    EXPECT_EQ(calls[1].scene, 'D');
-    EXPECT_NEAR(calls[1].t, -0.1f, 1e-5);
-    EXPECT_EQ(calls[1].captureFlags, 0);
-    EXPECT_NEAR(centreGrey(), 0.7 * 0.7 * 255, 3);
-}
-
-TEST_F(Timeline, FromEighteenTheFinaleRunsWithoutTheOverlay) {
-    timelineFrameAt(18.0f);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].scene, 'D');
-    EXPECT_EQ(calls[0].t, 0.0f);
-    EXPECT_LE(centreGrey(), 1);
-}
-
-TEST_F(Timeline, HollowWorldRunsWithoutCaptureBeforeItsLastQuarter) {
-    timelineFrameAt(15.0f);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].scene, 'C');
-    EXPECT_EQ(calls[0].captureFlags, 0);
-    EXPECT_EQ(calls[0].target, nullptr);
-}
-
-TEST_F(Timeline, PlanetIntroEaseStartsAfterThreeAndThreeQuarters) {
-    timelineFrameAt(3.9f);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_GT(calls[0].ease0, 0.0f);
-    EXPECT_GT(calls[0].ease1, calls[0].ease0);
-}
-
-TEST_F(Timeline, TitleIsBrightAroundTheCentre) {
-    timelineFrameAt(2.75f);
-    std::vector<uint8_t> pixels(320 * 180 * 4);
-    glReadPixels(0, 0, 320, 180, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    int bright = 0;
-    for (int y = 60; y < 120; y++)
-        for (int x = 40; x < 280; x++)
-            bright += pixels[(y * 320 + x) * 4 + 1] > 128;
-    EXPECT_GT(bright, 100);
+TEST_F(TimelineDrawing, TitleWipesInAroundTheCentreAndLeavesAGap) {
+    beginScene(blackColour);
+    drawTimelineTexts(2.75f);
+    EXPECT_GT(brightPixelsInTheMiddle(), 100);
+    // Between "vaskorine" and the title proper nothing is drawn.
+    beginScene(blackColour);
+    drawTimelineTexts(2.25f);
+    EXPECT_EQ(brightPixelsInTheMiddle(), 0);
 }

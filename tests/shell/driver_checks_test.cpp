@@ -6,6 +6,7 @@
 
 #include "gl_test_context.h"
 #include "message_box_recorder.h"
+#include "platform/gl.h"
 #include "shell/app.h"
 #include "shell/window.h"
 

@@ -32,5 +32,6 @@ TEST(ErrorReporting, OverlongFormattedMessageIsTruncated) {
 
 TEST(ErrorReportingDeathTest, FatalErrorExitsWithFailureStatus) {
     unsetenv("FUCK_TRESK");
-    EXPECT_EXIT(fatalError("Your display adapter does not support GL_ARB_shadow"), testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(fatalError("Your display adapter does not support GL_ARB_shadow"), testing::ExitedWithCode(1),
+                "");
 }

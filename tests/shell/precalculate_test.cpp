@@ -10,9 +10,10 @@
 #include "geometry/mesh.h"
 #include "gl_test_context.h"
 #include "message_box_recorder.h"
+#include "platform/gl.h"
 #include "render/shaders.h"
-#include "shell/app.h"
 #include "scenes/scene_resources.h"
+#include "shell/app.h"
 #include "shell/precalculate.h"
 #include "text/font.h"
 
@@ -28,10 +29,12 @@ TEST(Precalculate, MakesEveryResourceBehindThirtyFiveLoadingBarSteps) {
     EXPECT_EQ(loadingSteps, 35);
     EXPECT_TRUE(recordedMessages().empty()) << recordedMessages()[0].text;
 
-    for (Texture* texture : {screenCopyA, screenCopyB, screenCopyC, target256, flareTexture, gradientTexture,
-                             gradient2Texture, cloudsTexture, cloudRampTexture, atomRampTexture, blueRampTexture,
-                             spaceTexture, atmosTexture, atmoPartTexture, gradInsideTexture, blueEnviTexture,
-                             magEnviTexture, treeRamp2Texture, dieTexture, die2Texture, die42Texture, leiskaTexture}) {
+    for (Texture* texture :
+         {screenCopyA,     screenCopyB,      screenCopyC,      target256,        flareTexture,
+          gradientTexture, gradient2Texture, cloudsTexture,    cloudRampTexture, atomRampTexture,
+          blueRampTexture, spaceTexture,     atmosTexture,     atmoPartTexture,  gradInsideTexture,
+          blueEnviTexture, magEnviTexture,   treeRamp2Texture, dieTexture,       die2Texture,
+          die42Texture,    leiskaTexture}) {
         ASSERT_NE(texture, nullptr);
         EXPECT_TRUE(glIsTexture(texture->glName));
     }
@@ -47,15 +50,16 @@ TEST(Precalculate, MakesEveryResourceBehindThirtyFiveLoadingBarSteps) {
     EXPECT_FLOAT_EQ(die2Texture->scaleR, 0.25f);
     EXPECT_FLOAT_EQ(screenCopyA->scaleS, 320.0f / 1024.0f);
     EXPECT_FLOAT_EQ(screenCopyA->scaleT, 180.0f / 512.0f);
-    for (Mesh* mesh : {boxMesh, sphereMesh, wrappedSphereMesh, openSphereMesh, gridMesh, tubeMesh, bevelledCubeMesh})
+    for (Mesh* mesh :
+         {boxMesh, sphereMesh, wrappedSphereMesh, openSphereMesh, gridMesh, tubeMesh, bevelledCubeMesh})
         EXPECT_NE(mesh, nullptr);
     EXPECT_NE(sepiaProgram.glName, 0u);
     EXPECT_NE(sepiaVertexProgram.glName, 0u);
 }
 
 TEST(PrecalculateDeathTest, MissingDataPackStopsAtTheFirstTexture) {
-    const std::filesystem::path empty = std::filesystem::temp_directory_path() /
-                                        ("ostravel_no_pack_" + std::to_string(getpid()));
+    const std::filesystem::path empty =
+        std::filesystem::temp_directory_path() / ("ostravel_no_pack_" + std::to_string(getpid()));
     std::filesystem::create_directories(empty);
     unsetenv("FUCK_TRESK");
     // The render targets need no pack; the first image does, and its message is the only one.

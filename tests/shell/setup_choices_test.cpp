@@ -8,8 +8,8 @@
 
 #include "message_box_recorder.h"
 #include "platform/video.h"
+#include "render/letterbox.h"
 #include "shell/app.h"
-#include "shell/letterbox.h"
 #include "shell/setup_choices.h"
 
 namespace {

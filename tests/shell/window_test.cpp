@@ -231,10 +231,10 @@ TEST(DisplayChangeNames, NameEachResult) {
 
 TEST(Keys, EscIncrementsQuitRequested) {
     quitRequested = 2;
-    handleKeyDown(SDLK_ESCAPE);
+    handleKeyDown(PlatformKey::Escape);
     EXPECT_EQ(quitRequested.load(), 3);
     quitRequested = 0;
-    windowProc(PlatformEvent{PlatformEventKind::KeyDown, SDLK_ESCAPE, nullptr});
+    windowProc(PlatformEvent{PlatformEventKind::KeyDown, PlatformKey::Escape, nullptr});
     EXPECT_EQ(quitRequested.load(), 1);
     quitRequested = 0;
 }

@@ -23,17 +23,20 @@ void MusicTest::SetUpTestSuite() {
     // Encoding a minute of audio takes a second or two, and every test runs in a process of its
     // own: the first one leaves the file in the working folder for the others. It appears
     // whole or not at all, since it is renamed into place.
-    soundtrack_ = std::filesystem::absolute("music_test_soundtrack_" + std::to_string(kSoundtrackMs) + ".mp3");
+    soundtrack_ =
+        std::filesystem::absolute("music_test_soundtrack_" + std::to_string(kSoundtrackMs) + ".mp3");
     std::error_code error;
     if (std::filesystem::file_size(soundtrack_, error) > 0 && !error) return;
     const std::vector<uint8_t> mp3 = encodeMp3(makeClickSignal(kSoundtrackMs / 1000 * kTestRate));
     const std::string partial = soundtrack_ + "." + std::to_string(getpid());
-    std::ofstream(partial, std::ios::binary).write(reinterpret_cast<const char*>(mp3.data()),
-                                                   static_cast<std::streamsize>(mp3.size()));
+    std::ofstream(partial, std::ios::binary)
+        .write(reinterpret_cast<const char*>(mp3.data()), static_cast<std::streamsize>(mp3.size()));
     std::filesystem::rename(partial, soundtrack_);
 }
 
-void MusicTest::TearDownTestSuite() { std::filesystem::remove_all(folder_); }
+void MusicTest::TearDownTestSuite() {
+    std::filesystem::remove_all(folder_);
+}
 
 void MusicTest::SetUp() {
     frozenTime = 0.0f;
@@ -47,9 +50,11 @@ void MusicTest::TearDown() {
 }
 
 void MusicTest::startSoundtrack(int32_t loop) {
-    startMusic(soundtrack_.c_str(), 142.0f, loop);
+    startMusic(soundtrack_.c_str(), kSoundtrackBpm, loop);
     ASSERT_NE(musicStream, nullptr);
     ASSERT_GE(musicChannel, 0);
 }
 
-void MusicTest::holdStill(bool paused) { ASSERT_TRUE(soundSetPaused(musicChannel, paused)); }
+void MusicTest::holdStill(bool paused) {
+    ASSERT_TRUE(soundSetPaused(musicChannel, paused));
+}

@@ -10,10 +10,11 @@
 // Length of the test soundtrack: past the 60 s and 54 s marks the clock cases need.
 inline constexpr int kSoundtrackMs = 62000;
 
-// Provides the soundtrack as a file and a scratch folder, and stops the music after each test. startSoundtrack plays it with bpm 142 and holds it paused, so that
-// positions stand still while a test reads them.
+// Provides the soundtrack as a file and a scratch folder, and stops the music after each test.
+// startSoundtrack plays it with bpm 142 and holds it paused, so that positions stand still while a test reads
+// them.
 class MusicTest : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     void SetUp() override;

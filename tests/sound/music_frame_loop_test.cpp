@@ -12,11 +12,11 @@
 #include <thread>
 
 #include "message_box_recorder.h"
-#include "show_resources.h"
 #include "platform/video.h"
 #include "shell/app.h"
 #include "shell/main_loop.h"
 #include "shell/window.h"
+#include "show_resources.h"
 #include "sound/music.h"
 #include "test_mp3.h"
 
@@ -37,9 +37,9 @@ TEST(MusicFrameLoop, MusicThatDoesNotLoopEndsTheLoopOnce) {
 
     const std::string file = "/tmp/music_frame_loop_" + std::to_string(getpid()) + ".mp3";
     const std::vector<uint8_t> mp3 = encodeMp3(makeClickSignal(kTestRate / 2));
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(mp3.data()),
-                                                static_cast<std::streamsize>(mp3.size()));
-    startMusic(file.c_str(), 142.0f, 0);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(mp3.data()), static_cast<std::streamsize>(mp3.size()));
+    startMusic(file.c_str(), kSoundtrackBpm, 0);
     ASSERT_GE(musicChannel, 0);
 
     // Should the end never come, a quit event stops the loop and the test fails below.
@@ -59,7 +59,8 @@ TEST(MusicFrameLoop, MusicThatDoesNotLoopEndsTheLoopOnce) {
     });
     const auto start = std::chrono::steady_clock::now();
     runFrameLoop();
-    const double ranMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ranMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     done = true;
     watchdog.join();
 
@@ -74,4 +75,4 @@ TEST(MusicFrameLoop, MusicThatDoesNotLoopEndsTheLoopOnce) {
     std::remove(file.c_str());
 }
 
-}  // namespace
+} // namespace

@@ -143,7 +143,7 @@ TEST_F(MusicTest, StartUpFailuresAreReported) {
     for (const Case& c : {Case{folder_ + "/none.mp3", "error opening file: " + folder_ + "/none.mp3"},
                           Case{garbage, "error opening " + garbage + ": Unknown file format"}}) {
         recordedMessages().clear();
-        startMusic(c.file.c_str(), 142.0f, 0);
+        startMusic(c.file.c_str(), kSoundtrackBpm, 0);
         ASSERT_EQ(recordedMessages().size(), 1u) << c.file;
         EXPECT_EQ(recordedMessages()[0].text, c.message);
         EXPECT_EQ(musicStream, nullptr);
@@ -157,7 +157,7 @@ TEST_F(MusicTest, OutputThatWillNotOpenIsFatalWithItsText) {
     const char* previous = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = previous ? previous : "";
     setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
-    startMusic(soundtrack_.c_str(), 142.0f, 0);
+    startMusic(soundtrack_.c_str(), kSoundtrackBpm, 0);
     setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     ASSERT_FALSE(recordedMessages().empty());
     EXPECT_EQ(recordedMessages()[0].text, "Error initializing output device.");

@@ -6,12 +6,13 @@
 
 #include <cstdlib>
 
+#include "platform/gl.h"
 #include "shell/app.h"
 
 namespace {
 SDL_Window* testWindow = nullptr;
 SDL_GLContext testContext = nullptr;
-}  // namespace
+} // namespace
 
 void openTestGlContext(int width, int height) {
     if (!testWindow) {
@@ -27,7 +28,8 @@ void openTestGlContext(int width, int height) {
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        testWindow = SDL_CreateWindow(kWindowTitle, 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        testWindow =
+            SDL_CreateWindow(kWindowTitle, 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
         if (!testWindow) {
             ADD_FAILURE() << "SDL_CreateWindow: " << SDL_GetError();
             std::abort();
@@ -37,10 +39,7 @@ void openTestGlContext(int width, int height) {
             ADD_FAILURE() << "SDL_GL_CreateContext: " << SDL_GetError();
             std::abort();
         }
-        activeTextureARB = (PFNGLACTIVETEXTUREARBPROC)SDL_GL_GetProcAddress("glActiveTextureARB");
-        clientActiveTextureARB = (PFNGLCLIENTACTIVETEXTUREARBPROC)SDL_GL_GetProcAddress("glClientActiveTextureARB");
-        multiTexCoord2fARB = (PFNGLMULTITEXCOORD2FARBPROC)SDL_GL_GetProcAddress("glMultiTexCoord2fARB");
-        texImage3D = (PFNGLTEXIMAGE3DPROC)SDL_GL_GetProcAddress("glTexImage3D");
+        fetchEntryPoints();
     } else {
         SDL_SetWindowSize(testWindow, width, height);
     }

@@ -10,7 +10,7 @@ std::vector<RecordedMessage>& recordedMessages() {
 }
 
 // Also written to standard error, as the real box does, so that death tests can match the message.
-void platformMessageBox(const char* text, MessageIcon icon) {
+void platformMessageBox(const char*, const char* text, MessageIcon icon) {
     recordedMessages().push_back({text, icon});
     std::fprintf(stderr, "%s\n", text);
 }
@@ -20,4 +20,6 @@ ContinuableErrors::ContinuableErrors() {
     recordedMessages().clear();
 }
 
-ContinuableErrors::~ContinuableErrors() { unsetenv("FUCK_TRESK"); }
+ContinuableErrors::~ContinuableErrors() {
+    unsetenv("FUCK_TRESK");
+}

@@ -10,10 +10,10 @@
 #include "assets/texture.h"
 #include "gl_test_context.h"
 #include "message_box_recorder.h"
-#include "test_jpeg.h"
 #include "platform/gl.h"
 #include "render/render_flags.h"
 #include "shell/app.h"
+#include "test_jpeg.h"
 #include "text/font.h"
 
 namespace {

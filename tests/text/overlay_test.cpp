@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "../render/gl_probe.h"
 #include "assets/texture.h"
+#include "gl_probe.h"
 #include "gl_test_context.h"
 #include "message_box_recorder.h"
 #include "render/render_flags.h"
@@ -25,32 +25,37 @@ const Rgba kYellow{255, 255, 0, 255};
 
 // A texture whose rows are given top (first row) to bottom, colours as RGBA bytes, in the top-left
 // corner of a texture of the allocated size padded with magenta, like loadTexture's records.
-Texture* imageTexture(int width, int height, int allocatedWidth, int allocatedHeight, const std::vector<Rgba>& rows) {
+Texture* imageTexture(int width, int height, int allocatedWidth, int allocatedHeight,
+                      const std::vector<Rgba>& rows) {
     std::vector<uint8_t> texels(static_cast<size_t>(allocatedWidth) * allocatedHeight * 4);
     for (int y = 0; y < allocatedHeight; ++y) {
         for (int x = 0; x < allocatedWidth; ++x) {
-            const Rgba c = (x < width && y < height) ? rows[static_cast<size_t>(y) * width + x] : Rgba{255, 0, 255, 255};
-            for (int i = 0; i < 4; ++i) texels[(static_cast<size_t>(y) * allocatedWidth + x) * 4 + i] = static_cast<uint8_t>(c[i]);
+            const Rgba c =
+                (x < width && y < height) ? rows[static_cast<size_t>(y) * width + x] : Rgba{255, 0, 255, 255};
+            for (int i = 0; i < 4; ++i)
+                texels[(static_cast<size_t>(y) * allocatedWidth + x) * 4 + i] = static_cast<uint8_t>(c[i]);
         }
     }
-    Texture* texture = makeBlankTexture(allocatedWidth, allocatedHeight,
-                                        static_cast<float>(width) / allocatedWidth,
-                                        static_cast<float>(height) / allocatedHeight, 1.0f, RF_NO_MIPMAPS);
+    Texture* texture =
+        makeBlankTexture(allocatedWidth, allocatedHeight, static_cast<float>(width) / allocatedWidth,
+                         static_cast<float>(height) / allocatedHeight, 1.0f, RF_NO_MIPMAPS);
     glBindTexture(GL_TEXTURE_2D, texture->glName);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, allocatedWidth, allocatedHeight, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, allocatedWidth, allocatedHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+                    texels.data());
     return texture;
 }
 
 // Pixel at a fraction of the band (0..1 across, 0..1 up).
 Rgba bandPixel(float across, float up) {
-    return readPixel(static_cast<int>(across * (kWidth - 1)), kBandBottom + static_cast<int>(up * (kBandHeight - 1)));
+    return readPixel(static_cast<int>(across * (kWidth - 1)),
+                     kBandBottom + static_cast<int>(up * (kBandHeight - 1)));
 }
 
 class OverlayTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         openTestGlContext(kWidth, kHeight);
-        demoRunning = 1;  // no loading-bar frames
+        demoRunning = 1; // no loading-bar frames
         viewportFraction = 0.75f;
         currentRenderTarget = nullptr;
         resetGLState(nullptr);
@@ -73,9 +78,9 @@ TEST_F(OverlayTest, ImageIsShownUprightOverTheBandOnly) {
     // The very edges of the view still show the image, not the padding.
     EXPECT_TRUE(colourNear(bandPixel(0.0f, 1.0f), kRed));
     EXPECT_TRUE(colourNear(bandPixel(1.0f, 0.0f), kYellow));
-    EXPECT_TRUE(colourNear(readPixel(100, kBandBottom - 1), {0, 0, 0, 255}));  // bars untouched
+    EXPECT_TRUE(colourNear(readPixel(100, kBandBottom - 1), {0, 0, 0, 255})); // bars untouched
     EXPECT_EQ(getInteger(GL_MATRIX_MODE), GL_MODELVIEW);
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));  // state restored
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST)); // state restored
 }
 
 TEST_F(OverlayTest, BrightnessDarkensAndFadesByAlpha) {
@@ -111,8 +116,8 @@ TEST_F(OverlayTest, WhiteImageMultipliedLeavesThePictureUnchanged) {
     size_t differing = 0;
     for (size_t i = 0; i < after.size(); ++i) {
         if (after[i] != before[i] && differing++ < 5) {
-            ADD_FAILURE() << "pixel " << i / 4 % kWidth << ", " << i / 4 / kWidth << " channel " << i % 4 << ": "
-                          << int(before[i]) << " became " << int(after[i]);
+            ADD_FAILURE() << "pixel " << i / 4 % kWidth << ", " << i / 4 / kWidth << " channel " << i % 4
+                          << ": " << int(before[i]) << " became " << int(after[i]);
         }
     }
     EXPECT_EQ(differing, 0u);
@@ -131,12 +136,7 @@ TEST_F(OverlayTest, ScreenCopyComesBackUprightAndInPlace) {
     } quadrants[] = {{-1, -1, kRed}, {0, -1, kGreen}, {-1, 0, kBlue}, {0, 0, kYellow}};
     for (const auto& q : quadrants) {
         glColor4ub(q.colour[0], q.colour[1], q.colour[2], 255);
-        glBegin(GL_QUADS);
-        glVertex2f(q.x0, q.y0);
-        glVertex2f(q.x0 + 1, q.y0);
-        glVertex2f(q.x0 + 1, q.y0 + 1);
-        glVertex2f(q.x0, q.y0 + 1);
-        glEnd();
+        drawRectangle(q.x0, q.y0, q.x0 + 1, q.y0 + 1);
     }
     copyScreenToTexture(copy);
     clearWindow(0.0f, 0.0f, 0.0f, 1.0f);
@@ -168,4 +168,4 @@ TEST_F(OverlayTest, NullTextureIsReportedAndNothingDrawn) {
     EXPECT_EQ(recordedMessages()[0].text, "error: NULL texture");
     EXPECT_TRUE(colourNear(bandPixel(0.5f, 0.5f), {0, 0, 0, 255}));
 }
-}  // namespace
+} // namespace

@@ -16,7 +16,7 @@ std::vector<uint8_t> encodeMp3Frames(const StereoBuffer& audio) {
     lame_set_mode(lame, JOINT_STEREO);
     lame_set_VBR(lame, vbr_off);
     lame_set_brate(lame, kMp3Kbps);
-    lame_set_quality(lame, 7);  // fast psychoacoustics; at 192 kbps the difference is inaudible
+    lame_set_quality(lame, 7); // fast psychoacoustics; at 192 kbps the difference is inaudible
     lame_set_bWriteVbrTag(lame, 1);
     lame_set_write_id3tag_automatic(lame, 0);
     lame_init_params(lame);

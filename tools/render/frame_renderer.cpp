@@ -5,15 +5,10 @@
 
 #include <cstdio>
 
-#include "assets/texture.h"
 #include "platform/gl.h"
-#include "render/render_flags.h"
-#include "render/shaders.h"
 #include "scenes/scenes.h"
 #include "shell/app.h"
-#include "shell/precalculate.h"
 #include "shell/setup_choices.h"
-#include "shell/window.h"
 #include "sound/music.h"
 
 namespace {
@@ -70,14 +65,7 @@ bool openOffscreenShow(int width, int height, int shape) {
     screenWidth = width;
     screenHeight = height;
     fetchEntryPoints();
-
-    makeStartupTextures();
-    initShaders();
-    precalculate();
-    resetGLState(blackColour);
-    demoRunning += 1;
-    resetGLState(blackColour);
-    openMusicWithoutOutput("data/morlanthe.mp3", 142.0f);
+    prepareShow(false);
     return true;
 }
 

@@ -3,6 +3,6 @@
 
 #include "platform/platform.h"
 
-void platformMessageBox(const char* text, MessageIcon icon) {
+void platformMessageBox(const char*, const char* text, MessageIcon icon) {
     std::fprintf(stderr, "ostravel-render: %s: %s\n", icon == MessageIcon::Error ? "error" : "warning", text);
 }

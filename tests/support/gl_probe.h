@@ -1,4 +1,4 @@
-// Reading GL state and pixels back in the render, texture and overlay tests.
+// Reading GL state, pixels and textures back, and drawing plain rectangles, in the GL tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "assets/texture.h"
 #include "platform/gl.h"
 #include "shell/app.h"
 
@@ -57,11 +58,32 @@ inline ::testing::AssertionResult colourNear(const Rgba& actual, const Rgba& exp
 }
 
 // Channel value of a colour component in 0..1.
-inline int byteOf(double value) { return static_cast<int>(value * 255.0 + 0.5); }
+inline int byteOf(double value) {
+    return static_cast<int>(value * 255.0 + 0.5);
+}
 
 // Clears the whole window (bars included) to one colour.
 inline void clearWindow(float r, float g, float b, float a) {
     glViewport(0, 0, screenWidth, screenHeight);
     glClearColor(r, g, b, a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// Width of a texture's mipmap level as GL allocated it.
+inline GLint levelWidth(const Texture* texture, int level) {
+    glBindTexture(GL_TEXTURE_2D, texture->glName);
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+    return width;
+}
+
+// An axis-aligned rectangle at depth z in the current transform, counter-clockwise, with the current
+// colour and state.
+inline void drawRectangle(float x0, float y0, float x1, float y1, float z = 0.0f) {
+    glBegin(GL_QUADS);
+    glVertex3f(x0, y0, z);
+    glVertex3f(x1, y0, z);
+    glVertex3f(x1, y1, z);
+    glVertex3f(x0, y1, z);
+    glEnd();
 }

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "shell/letterbox.h"
+#include "render/letterbox.h"
 
 namespace {
 struct LetterboxCase {

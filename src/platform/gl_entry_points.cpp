@@ -1,7 +1,6 @@
 // The GL entry points fetched from the driver.
+#include "platform/gl.h"
 #include "platform/video.h"
-#include "shell/app.h"
-#include "shell/window.h"
 
 PFNGLACTIVETEXTUREARBPROC activeTextureARB = nullptr;
 PFNGLCLIENTACTIVETEXTUREARBPROC clientActiveTextureARB = nullptr;

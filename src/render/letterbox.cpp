@@ -1,5 +1,5 @@
-// The letterbox numbers.
-#include "shell/letterbox.h"
+// The letterbox numbers, which every letterboxed viewport uses.
+#include "render/letterbox.h"
 
 ViewportRect letterboxViewport(int32_t screenWidth, int32_t screenHeight, float viewportFraction) {
     // Single-precision products, truncated: 800 * 0.9f rounds to exactly 720 in float, where a

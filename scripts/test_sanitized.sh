@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the program, tools and tests a second time with the address and undefined-behaviour
+# sanitizers (in build-sanitize/), then runs every test there. Any report fails the test it
+# comes from. Leak detection stays off until the suppressions for the system libraries are in.
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD_DIR=${SANITIZE_BUILD_DIR:-$ROOT/build-sanitize}
+export BUILD_DIR
+export OSTRAVEL_CMAKE_OPTIONS="-DOSTRAVEL_SANITIZE=ON"
+source "$ROOT/scripts/setup.sh"
+source "$ROOT/scripts/suite.sh"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+runSuite "$BUILD_DIR"
