@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string folder = argv[2];
-    for (const char* sub : {"", "/pack", "/jpeg", "/mp3"}) mkdir((folder + sub).c_str(), 0777);
+    for (const char* sub : {"", "/pack", "/jpeg", "/mp3"})
+        mkdir((folder + sub).c_str(), 0777);
 
     bool ok = writeSeed(folder + "/pack/head", pack.data(), 4096);
     int pictures = 0;

@@ -60,7 +60,8 @@ int runDemo() {
     stopMusic();
     killGlWindow();
     if (damaged) {
-        std::fprintf(stderr, "%s: the soundtrack ended early: %s is damaged\n", kWindowTitle, kSoundtrackFile);
+        std::fprintf(stderr, "%s: the soundtrack ended early: %s is damaged\n", kWindowTitle,
+                     kSoundtrackFile);
         return 1;
     }
     return 0;
