@@ -13,6 +13,7 @@
 #include "scenes/scenes.h"
 #include "scenes/timeline_schedule.h"
 #include "shell/app.h"
+#include "show_resources.h"
 #include "text/font.h"
 
 namespace {
@@ -105,8 +106,8 @@ class TimelineDrawing : public testing::Test {
         openTestGlContext(320, 180);
         viewportFraction = 1.0f;
         demoRunning = 1;
-        makeRenderTargets();
-        font = loadFont("data/neuropol.jpg", "data/neuropol_a.jpg", nullptr, fontCharacterTable);
+        // The scenes draw with the show's textures, meshes and programs.
+        prepareShowResources();
     }
 
     // Leaves one flat colour in screen copy B, as an outgoing scene's capture would, and a black
