@@ -5,6 +5,7 @@
 
 #include "assets/texture.h"
 #include "platform/gl.h"
+#include "render/letterbox.h"
 #include "render/render_flags.h"
 #include "render/texture_binding.h"
 #include "shell/app.h"
@@ -14,6 +15,7 @@ TransformVertexProgram transformVertexProgram = {0, -1, -1, -1};
 ScreenVertexProgram edgeVertexProgram = {0, -1, -1, -1};
 EdgeProgram edgeCrossProgram = {0, -1, -1, -1, -1, -1, -1};
 EdgeProgram edgeDiagonalProgram = {0, -1, -1, -1, -1, -1, -1};
+EdgeProgram edgeBothPassesProgram = {0, -1, -1, -1, -1, -1, -1};
 ScreenVertexProgram sepiaVertexProgram = {0, -1, -1, -1};
 SepiaProgram sepiaProgram = {0, -1, -1};
 DepthTexture depthTexture = {0, 0, 0};
@@ -87,6 +89,35 @@ const char* const edgeDiagonalNeighbours =
     float d = texture2D(depthtex, vec2(p.x - radiusx, p.y + radiusy)).x;
 )";
 
+// Both edge passes in one, as a factor the blend multiplies the picture by: the cross and the
+// diagonal factors from one depth neighbourhood. The picture itself needs no copy.
+const char* const edgeBothPassesText = R"(#version 120
+uniform sampler2D depthtex;
+uniform float radiusx;
+uniform float radiusy;
+uniform float bias;
+uniform float scale;
+float factor(float e, float a, float b, float c, float d)
+{
+    float dif = 1.0 - (abs(e - a) + abs(e - b) + abs(e - c) + abs(e - d) + bias) * scale;
+    return clamp(dif, 0.0, 1.0) * 0.666 + 0.333;
+}
+void main()
+{
+    vec2 p = gl_TexCoord[0].xy;
+    float left = p.x - radiusx;
+    float right = p.x + radiusx;
+    float below = p.y - radiusy;
+    float above = p.y + radiusy;
+    float e = texture2D(depthtex, p).x;
+    float cross = factor(e, texture2D(depthtex, vec2(left, p.y)).x, texture2D(depthtex, vec2(right, p.y)).x,
+                         texture2D(depthtex, vec2(p.x, below)).x, texture2D(depthtex, vec2(p.x, above)).x);
+    float diagonal = factor(e, texture2D(depthtex, vec2(left, below)).x, texture2D(depthtex, vec2(right, below)).x,
+                            texture2D(depthtex, vec2(right, above)).x, texture2D(depthtex, vec2(left, above)).x);
+    gl_FragColor = vec4(cross * diagonal);
+}
+)";
+
 // Squared, slightly warmed colour pulled towards grey, tinted by brightness; blended in by fade.
 const char* const sepiaProgramText = R"(#version 120
 uniform sampler2D tex;
@@ -140,10 +171,9 @@ ScreenVertexProgram loadScreenVertexProgram() {
 }
 
 // Start-up only: the text is put together on the heap.
-EdgeProgram loadEdgeProgram(const char* neighbours) {
-    const std::string source = std::string(edgeProgramHead) + neighbours + edgeProgramTail;
+EdgeProgram loadEdgeProgram(const char* source) {
     EdgeProgram f;
-    f.glName = loadFragmentProgram(source.c_str());
+    f.glName = loadFragmentProgram(source);
     f.depthtex = glGetUniformLocation(f.glName, "depthtex");
     f.colortex = glGetUniformLocation(f.glName, "colortex");
     f.radiusx = glGetUniformLocation(f.glName, "radiusx");
@@ -220,6 +250,21 @@ Texture* beginPostProcess(const Texture* copy) {
     return saved;
 }
 
+// True when the view the edge result goes to has the size of screen copy A's used area, as when a
+// scene draws into the copy's corner: the second pass would then read the first's picture back
+// texel for texel.
+bool edgePassesShareTheirView(const Texture* target) {
+    const Texture* a = screenCopyA;
+    const int32_t width = static_cast<int32_t>(static_cast<float>(a->width) * a->scaleS);
+    const int32_t height = static_cast<int32_t>(static_cast<float>(a->height) * a->scaleT);
+    if (target) {
+        return static_cast<int32_t>(static_cast<float>(target->width) * target->scaleS) == width &&
+               static_cast<int32_t>(static_cast<float>(target->height) * target->scaleT) == height;
+    }
+    const ViewportRect band = letterboxViewport(screenWidth, screenHeight, viewportFraction);
+    return band.width == width && band.height == height;
+}
+
 void endPostProcess() {
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
@@ -263,8 +308,11 @@ uint32_t loadFragmentProgram(const char* source) {
 
 void setUpPostProcessing(const Texture* colourTarget) {
     edgeVertexProgram = loadScreenVertexProgram();
-    edgeCrossProgram = loadEdgeProgram(edgeCrossNeighbours);
-    edgeDiagonalProgram = loadEdgeProgram(edgeDiagonalNeighbours);
+    edgeCrossProgram =
+        loadEdgeProgram((std::string(edgeProgramHead) + edgeCrossNeighbours + edgeProgramTail).c_str());
+    edgeDiagonalProgram =
+        loadEdgeProgram((std::string(edgeProgramHead) + edgeDiagonalNeighbours + edgeProgramTail).c_str());
+    edgeBothPassesProgram = loadEdgeProgram(edgeBothPassesText);
 
     depthTexture.width = colourTarget->width;
     depthTexture.height = colourTarget->height;
@@ -293,16 +341,39 @@ void setUpSepia() {
 
 void edgePostProcess(float bias, float scale) {
     Texture* a = screenCopyA;
-    Texture* saved = beginPostProcess(a);
+    const float radiusx = a->scaleS / a->width;
+    const float radiusy = a->scaleT / a->height;
+    Texture* saved = currentRenderTarget;
+    if (edgePassesShareTheirView(saved)) {
+        // Every pixel of the result lies on one texel of the copies, so both passes can run as one
+        // factor multiplied onto the picture where it stands: only the depth needs a copy.
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        // Unit 0's texture matrix becomes the copy's scale, which maps the quad onto its used area.
+        bindTexture(a, 0);
+        glBindTexture(GL_TEXTURE_2D, depthTexture.glName);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, depthTexture.width, depthTexture.height);
+        beginScene(nullptr);
+        currentRenderTarget = saved;
+        beginOverlay(RF_NO_DEPTH_TEST | RF_MULTIPLY);
+        bindEdgePass(edgeBothPassesProgram, a, radiusx, radiusy, bias, scale);
+        drawFullScreenQuad();
+        unbindScreenPass();
+        applyRenderFlags(RF_NO_DEPTH_TEST);
+        endPostProcess();
+        return;
+    }
+    beginPostProcess(a);
     glBindTexture(GL_TEXTURE_2D, depthTexture.glName);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, depthTexture.width, depthTexture.height);
     beginScene(nullptr);
     glClear(GL_COLOR_BUFFER_BIT);
-
     // First pass at the size of the copy, so that the second reads it back texel for texel.
     currentRenderTarget = a;
     beginOverlay(RF_NO_DEPTH_TEST);
-    bindEdgePass(edgeCrossProgram, a, a->scaleS / a->width, a->scaleT / a->height, bias, scale);
+    bindEdgePass(edgeCrossProgram, a, radiusx, radiusy, bias, scale);
     drawFullScreenQuad();
     unbindScreenPass();
     copyScreenToTexture(a);

@@ -37,6 +37,8 @@ extern TransformVertexProgram transformVertexProgram;
 extern ScreenVertexProgram edgeVertexProgram;
 extern EdgeProgram edgeCrossProgram;
 extern EdgeProgram edgeDiagonalProgram;
+// Both edge passes in one program, for a result drawn at the copy's own size.
+extern EdgeProgram edgeBothPassesProgram;
 extern ScreenVertexProgram sepiaVertexProgram;
 extern SepiaProgram sepiaProgram;
 extern DepthTexture depthTexture;
@@ -55,7 +57,8 @@ void setUpPostProcessing(const Texture* colourTarget);
 void setUpSepia();
 
 // Darkens the picture in the letterboxed view along depth discontinuities, in two passes
-// (cross, then diagonal neighbours) through screen copy A. The factor per pass is
+// (cross, then diagonal neighbours) through screen copy A; one pass does the work of both when
+// the view has the copy's size, as it has in every scene. The factor per pass is
 // clamp(1 - (sum of |depth differences| + bias) * scale, 0, 1) * 0.666 + 0.333.
 // Leaves currentRenderTarget, the projection and modelview matrices as it found them and no
 // program bound.

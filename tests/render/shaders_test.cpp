@@ -1,8 +1,10 @@
 // Shader programs and post-processing passes, checked by the pixels they leave on a real context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "assets/texture.h"
 #include "gl_probe.h"
@@ -175,6 +177,68 @@ TEST_F(ShaderPasses, NegativeBiasIgnoresFaintDifferences) {
             EXPECT_EQ(edge, flat) << "bias " << c.bias;
         }
     }
+}
+
+TEST_F(ShaderPasses, OnePassGivesTheTwoPassesPictureOnAScenePicture) {
+    // A picture like a scene's: overlapping rectangles of many colours and depths, with alpha.
+    drawFlatColour(0.3f, 0.6f, 0.9f, 1.0f);
+    glDepthFunc(GL_ALWAYS);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, kWidth, 0, kHeight, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    uint32_t seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int i = 0; i < 40; i++) {
+        const int x = next(kWidth), y = next(kHeight);
+        glColor4f(next(256) / 255.0f, next(256) / 255.0f, next(256) / 255.0f, next(256) / 255.0f);
+        // Depth steps from the faint (a few thousandths) to the large.
+        const float z = (i % 2 ? 0.002f * next(8) : 0.05f * next(20)) - 0.5f;
+        drawRectangle(x, y, x + 1 + next(20), y + 1 + next(12), z);
+    }
+    glDepthFunc(GL_LESS);
+    glColor4f(1, 1, 1, 1);
+
+    std::vector<uint8_t> colour(kWidth * kHeight * 4);
+    std::vector<float> depth(kWidth * kHeight);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, colour.data());
+    glReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+
+    const double bias = -0.0001, scale = 256.0;
+    edgePostProcess(static_cast<float>(bias), static_cast<float>(scale));
+    std::vector<uint8_t> result(kWidth * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, result.data());
+
+    // The two passes as they were: the cross factor, eight bits, then the diagonal factor, with
+    // neighbours clamped to the picture's edge.
+    auto at = [&depth](int x, int y) {
+        x = std::clamp(x, 0, kWidth - 1);
+        y = std::clamp(y, 0, kHeight - 1);
+        return static_cast<double>(depth[y * kWidth + x]);
+    };
+    int darkened = 0;
+    for (int y = 0; y < kHeight; y++) {
+        for (int x = 0; x < kWidth; x++) {
+            const double e = at(x, y);
+            const double cross = std::fabs(e - at(x - 1, y)) + std::fabs(e - at(x + 1, y)) +
+                                 std::fabs(e - at(x, y - 1)) + std::fabs(e - at(x, y + 1));
+            const double diagonal = std::fabs(e - at(x - 1, y - 1)) + std::fabs(e - at(x + 1, y - 1)) +
+                                    std::fabs(e - at(x + 1, y + 1)) + std::fabs(e - at(x - 1, y + 1));
+            const double f1 = edgeFactor(cross, bias, scale), f2 = edgeFactor(diagonal, bias, scale);
+            if (f1 < 0.9) darkened++;
+            for (int c = 0; c < 4; c++) {
+                const int index = (y * kWidth + x) * 4 + c;
+                ASSERT_NEAR(result[index], afterBothPasses(colour[index], f1, f2), 1)
+                    << "pixel " << x << "," << y << " channel " << c;
+            }
+        }
+    }
+    EXPECT_GT(darkened, 100) << "the picture has outlines to compare";
 }
 
 TEST_F(ShaderPasses, EdgePassLeavesTargetMatricesAndProgramsAsFound) {
