@@ -69,24 +69,25 @@ void radixSortDepths(int32_t count) {
     scatterByByte(depthPairsB, depthPairsA, count, 3);
 }
 
-void buildParticleTables(ParticleTables& tables) {
-    if (tables.built) return;
+void buildParticleShapes(ParticleTables& tables) {
+    if (tables.shapesBuilt) return;
     constexpr double pi = std::numbers::pi;
     for (int32_t j = 0; j < kAngleSteps; ++j) {
         double theta = j * 2.0 * pi / kAngleSteps - pi / 4.0;
         tables.sines[j] = float(std::sin(theta));
         tables.cosines[j] = float(std::cos(theta));
     }
+    for (int32_t i = 0; i < 4 * kParticleBatch; ++i)
+        tables.indices[i] = uint32_t(i);
+    tables.shapesBuilt = true;
+}
+
+void buildParticleTables(ParticleTables& tables) {
+    if (tables.built) return;
+    buildParticleShapes(tables);
     for (int32_t j = 0; j < kAngleSteps; ++j)
         tables.randomAngles[j] = randomInt();
     tables.built = true;
-}
-
-void growQuadIndices(ParticleTables& tables, int32_t entries) {
-    if (int32_t(tables.indices.size()) >= entries) return;
-    tables.indices.resize(entries);
-    for (int32_t i = 0; i < entries; ++i)
-        tables.indices[i] = uint32_t(i);
 }
 
 void billboardAxes(const float* modelview, float* right, float* up) {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "particles/particles.h"
 
@@ -29,13 +28,15 @@ struct ParticleTables {
     float sines[kAngleSteps]; // sin(j * 2 pi / 1024 - pi / 4)
     float cosines[kAngleSteps];
     int32_t randomAngles[kAngleSteps]; // randomInt values, for PARTICLE_ROTATE without rotations
-    std::vector<uint32_t> indices;     // 0, 1, 2, ...; grown to the largest batch, never shrunk
+    bool shapesBuilt;
+    uint32_t indices[4 * kParticleBatch]; // 0, 1, 2, ...: the corners of a whole batch
 };
 
-// Fills the tables on the first call (drawing from the shared random generator).
+// The sines, cosines and indices, which draw nothing from the random generator: made while the
+// show loads, or else on the first call.
+void buildParticleShapes(ParticleTables& tables);
+// Fills the tables on the first call (the random angles drawing from the shared generator).
 void buildParticleTables(ParticleTables& tables);
-// Makes sure the index array holds at least `entries` values.
-void growQuadIndices(ParticleTables& tables, int32_t entries);
 
 // The view's x and y axes in the particles' coordinates, from a column-major modelview matrix.
 void billboardAxes(const float* modelview, float* right, float* up);

@@ -72,7 +72,6 @@ void fillAnimatedQuads(const SpriteAtlas& atlas, const DepthPair* list, int32_t 
 // One glDrawElements of n quads from client arrays; texCoordsB (unit 1) may be null.
 void submitQuads(ParticleTables& tables, int32_t n, const float* vertices, const float* colours,
                  const float* texCoordsA, const float* texCoordsB) {
-    growQuadIndices(tables, 4 * n);
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
     disableVertexArrays();
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -89,7 +88,7 @@ void submitQuads(ParticleTables& tables, int32_t n, const float* vertices, const
     activeTextureARB(GL_TEXTURE0_ARB);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, 0, texCoordsA);
-    glDrawElements(GL_QUADS, 4 * n, GL_UNSIGNED_INT, tables.indices.data());
+    glDrawElements(GL_QUADS, 4 * n, GL_UNSIGNED_INT, tables.indices);
     glPopClientAttrib();
 }
 
@@ -181,4 +180,9 @@ void drawParticlesAnimated(const SpriteAtlas* atlas, const float* positions, con
     if (!atlas) draw.visible = 0;
     drawBatches(animatedTables, draw, atlas, fadebuf, pnumbuf, colourScale);
     endParticleDraw(draw);
+}
+
+void prepareParticleTables() {
+    buildParticleShapes(plainTables);
+    buildParticleShapes(animatedTables);
 }

@@ -30,3 +30,8 @@ void drawParticlesAnimated(const SpriteAtlas* atlas, const float* positions, con
                            const float* sizes, int32_t count, const Camera& camera, const float* fadebuf,
                            const int32_t* pnumbuf, float sizeScale, float colourScale, int32_t options,
                            RenderFlags renderFlags);
+
+// The tables both operations make on their first call apart from the random angles: called while
+// the show loads, so that the first frame with particles has less to do. The angles stay with the
+// first draw, where they take their place in the shared generator's sequence.
+void prepareParticleTables();

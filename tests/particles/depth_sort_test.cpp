@@ -9,6 +9,7 @@
 #include "message_box_recorder.h"
 #include "particles/particle_batch.h"
 #include "render/camera.h"
+#include "render/math_helpers.h"
 
 namespace {
 
@@ -166,13 +167,26 @@ TEST(QuadCorners, RandomAnglesComeFromTheGeneratorAtFirstUseAndRepeatEveryTenTwe
         EXPECT_EQ(v[c], v[12 + c]);
 }
 
-TEST(QuadIndices, GrowOnDemandAndNeverShrink) {
+TEST(QuadIndices, ShapesCoverAWholeBatchWithoutTouchingTheGenerator) {
     ParticleTables tables{};
-    growQuadIndices(tables, 8);
-    ASSERT_EQ(tables.indices.size(), 8u);
-    growQuadIndices(tables, 4096);
-    ASSERT_EQ(tables.indices.size(), 4096u);
-    EXPECT_EQ(tables.indices[4095], 4095u);
-    growQuadIndices(tables, 4);
-    EXPECT_EQ(tables.indices.size(), 4096u);
+    const uint32_t stateBefore = randomState;
+    buildParticleShapes(tables);
+    EXPECT_EQ(randomState, stateBefore) << "the shapes draw nothing from the shared generator";
+    EXPECT_FALSE(tables.built);
+    for (int32_t i : {0, 1, 4 * kParticleBatch - 1})
+        EXPECT_EQ(tables.indices[i], static_cast<uint32_t>(i));
+    EXPECT_NEAR(tables.sines[0], -std::sqrt(0.5f), 1e-6f);
+
+    // The first draw's tables take the same 1024 values whether or not the shapes came first.
+    ParticleTables fresh{};
+    buildParticleTables(tables);
+    const uint32_t stateAfter = randomState;
+    randomState = stateBefore;
+    buildParticleTables(fresh);
+    EXPECT_EQ(randomState, stateAfter);
+    for (int32_t j = 0; j < kAngleSteps; ++j) {
+        ASSERT_EQ(tables.randomAngles[j], fresh.randomAngles[j]) << j;
+        ASSERT_EQ(tables.sines[j], fresh.sines[j]) << j;
+    }
+    EXPECT_EQ(fresh.indices[4 * kParticleBatch - 1], static_cast<uint32_t>(4 * kParticleBatch - 1));
 }
