@@ -305,11 +305,14 @@ void fieldValue(const Blob* blobs, int32_t count, const float* xs, const float* 
     }
 }
 
+void prepareMetaballs() {
+    if (gridReady) return;
+    setUpGrid();
+    gridReady = true;
+}
+
 void buildMetaballs(const Blob* blobs, int32_t count) {
-    if (!gridReady) {
-        setUpGrid();
-        gridReady = true;
-    }
+    prepareMetaballs();
     std::memset(sliceCountX, 0, sizeof sliceCountX);
     std::memset(sliceCountY, 0, sizeof sliceCountY);
     std::memset(sliceCountZ, 0, sizeof sliceCountZ);

@@ -34,6 +34,10 @@ extern MetaballSurface metaballSurface;
 
 // Samples the field of `count` blobs on the lattice and rebuilds `metaballSurface` from it.
 void buildMetaballs(const Blob* blobs, int32_t count);
+// The lattice's coordinates and the cleared surface and edge cache that the first rebuild would
+// otherwise set up: called while the show loads, so that the first frame with metaballs keeps to
+// the budget of the others.
+void prepareMetaballs();
 
 // The field at `pointCount` points given in grid coordinates (lattice position + 16).
 void fieldValue(const Blob* blobs, int32_t count, const float* xs, const float* ys, const float* zs,

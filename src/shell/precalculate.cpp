@@ -6,6 +6,8 @@
 #include "geometry/noise_spheres.h"
 #include "geometry/shapes.h"
 #include "geometry/welded_spheres.h"
+#include "metaballs/metaballs.h"
+#include "particles/particles.h"
 #include "render/render_flags.h"
 #include "render/shaders.h"
 #include "scenes/scene_resources.h"
@@ -63,6 +65,11 @@ void precalculate() {
 
     setUpPostProcessing(screenCopyA);
     setUpSepia();
+
+    // First-call set-up of the particle and metaball tables, done here so that no frame of the
+    // show pays for it; no loading-bar step of its own, and nothing drawn from the generator.
+    prepareParticleTables();
+    prepareMetaballs();
 }
 
 void makeShowResources() {
