@@ -107,9 +107,9 @@ bool openVideoEncoder(VideoWriter* writer, VideoFormat format, double fps, int c
     result = av_frame_get_buffer(writer->picture, 0);
     if (result < 0) return fail(error, "cannot set up the video", result);
 
-    writer->scaler =
-        sws_getContext(writer->width, writer->height, AV_PIX_FMT_RGBA, writer->width, writer->height,
-                       AV_PIX_FMT_YUV420P, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    writer->scaler = sws_getContext(
+        writer->width, writer->height, AV_PIX_FMT_RGBA, writer->width, writer->height, AV_PIX_FMT_YUV420P,
+        SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
     if (!writer->scaler) return fail(error, "cannot set up the colour conversion", AVERROR(EINVAL));
     // Full-range RGB to studio-range BT.709, as the stream says it is.
     const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
