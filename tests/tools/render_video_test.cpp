@@ -233,22 +233,26 @@ struct CaptureCase {
     AVCodecID videoCodec;
     AVCodecID audioCodec;
 };
+
+void PrintTo(const CaptureCase& format, std::ostream* out) {
+    *out << format.extension;
+}
 } // namespace
 
 class VideoCapture : public testing::TestWithParam<CaptureCase> {};
 
-// One pattern of the hollow world at 10 frames a second: 960/142 s, so frames 0 to 67. The size
+// One pattern of the hollow world at 5 frames a second: 960/142 s, so frames 0 to 33. The size
 // leaves the 4:2:0 colour planes enough samples for the sparks' fine colour detail.
 TEST_P(VideoCapture, OnePatternHoldsEveryFrameAndTheSoundtrackInSync) {
     const CaptureCase& format = GetParam();
     const std::string out = ownName(std::string("capture.") + format.extension);
     std::remove(out.c_str());
-    ASSERT_EQ(runRenderer("--from 15 --to 16 --fps 10 --size 320x180 --quiet --out " + out), 0)
+    ASSERT_EQ(runRenderer("--from 15 --to 16 --fps 5 --size 320x180 --quiet --out " + out), 0)
         << readFile(ownName("stderr.txt"));
     EXPECT_EQ(readFile(ownName("stderr.txt")), "") << "--quiet";
 
-    const int64_t expectedFrames = static_cast<int64_t>(std::floor(kSecondsPerPattern * 10.0)) + 1;
-    const int64_t kept = 40;
+    const int64_t expectedFrames = static_cast<int64_t>(std::floor(kSecondsPerPattern * 5.0)) + 1;
+    const int64_t kept = 20;
     const DecodedVideo video = decodeVideo(out, kept);
     ASSERT_EQ(video.videoStreams, 1);
     ASSERT_EQ(video.audioStreams, 1);
@@ -263,7 +267,7 @@ TEST_P(VideoCapture, OnePatternHoldsEveryFrameAndTheSoundtrackInSync) {
     const double frameSeconds =
         (video.audioFrameSize > 0 ? video.audioFrameSize : 1024) / double(video.audioRate);
     const double soundSeconds = static_cast<double>(video.sound.size()) / video.audioRate;
-    EXPECT_NEAR(soundSeconds, static_cast<double>(expectedFrames) / 10.0, frameSeconds);
+    EXPECT_NEAR(soundSeconds, static_cast<double>(expectedFrames) / 5.0, frameSeconds);
 
     // Its first sample is the soundtrack's at demo time 15: lined up to within half a millisecond.
     const std::vector<float> reference = soundtrackFrom(15.0f, kSoundMixRate * 4);
@@ -274,7 +278,7 @@ TEST_P(VideoCapture, OnePatternHoldsEveryFrameAndTheSoundtrackInSync) {
 
     // Pictures are the frames the show displays at their times, within the codec's loss.
     const double patternsPerSecond = 142.0 / 60.0 / 16.0;
-    const float times[2] = {15.0f, static_cast<float>(15.0 + kept / 10.0 * patternsPerSecond)};
+    const float times[2] = {15.0f, static_cast<float>(15.0 + kept / 5.0 * patternsPerSecond)};
     const std::vector<uint8_t>* pictures[2] = {&video.firstPicture, &video.keptPicture};
     for (int i = 0; i < 2; i++) {
         char arguments[160];
@@ -296,16 +300,22 @@ INSTANTIATE_TEST_SUITE_P(Formats, VideoCapture,
                          });
 
 TEST(Capture, WholeStandsForTheRangeFromZeroToTheEndOfTheMusic) {
-    // Two frames a second keep this short: the count says where the range ended.
+    // A frame every four seconds keeps this short: the count says where the range ended.
     const std::string out = ownName("whole.mkv");
-    ASSERT_EQ(runRenderer("--whole --fps 0.5 --size 64x36 --quiet --out " + out), 0)
+    ASSERT_EQ(runRenderer("--whole --fps 0.25 --size 64x36 --out " + out), 0)
         << readFile(ownName("stderr.txt"));
     if (!musicStream) openMusicWithoutOutput("data/morlanthe.mp3", 142.0f);
     const double seconds = static_cast<double>(streamGetLengthFrames(musicStream)) / kSoundMixRate;
     const DecodedVideo video = decodeVideo(out, 0);
     EXPECT_EQ(video.videoCodec, AV_CODEC_ID_H264);
     EXPECT_EQ(video.audioCodec, AV_CODEC_ID_AAC);
-    EXPECT_EQ(video.pictures, static_cast<int64_t>(std::floor(seconds * 0.5 + 1e-6)) + 1);
+    const int64_t frames = static_cast<int64_t>(std::floor(seconds * 0.25 + 1e-6)) + 1;
+    EXPECT_EQ(video.pictures, frames);
+    // Standard error is a file here: plain progress lines, the last one with the whole count.
+    const std::string count = std::to_string(frames);
+    EXPECT_NE(readFile(ownName("stderr.txt")).find("ostravel-render: " + count + " of " + count + " frames"),
+              std::string::npos)
+        << readFile(ownName("stderr.txt"));
 }
 
 TEST(Capture, RunsWithoutADisplayAndDrawsWhatTheWindowSystemDraws) {
