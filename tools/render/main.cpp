@@ -158,6 +158,11 @@ int main(int argc, char** argv) {
         abandonVideo(&writer);
         return 1;
     }
+    // Start-up takes seconds: a stop asked for meanwhile is honoured before the first frame.
+    if (stopSignal) {
+        abandonVideo(&writer);
+        return stoppedStatus();
+    }
     if (options.whole) {
         options.from = 0.0f;
         options.to = static_cast<float>(musicLengthPatterns());
