@@ -187,11 +187,19 @@ DecodedVideo decodeVideo(const std::string& path, int64_t keep) {
     return video;
 }
 
-// The soundtrack as the show plays it, from demo time `from`, mixed to mono.
-std::vector<float> soundtrackFrom(float from, int32_t frames) {
+// The soundtrack as the show plays it from demo time `from` (the clock's truncated millisecond),
+// read straight from the stream, mixed to mono.
+std::vector<float> soundtrackFrom(double from, int32_t frames) {
     if (!musicStream) openMusicWithoutOutput("data/morlanthe.mp3", 142.0f);
+    streamSetTime(musicStream, static_cast<int32_t>(std::trunc(from * kSecondsPerPattern * 1000.0)));
     std::vector<int16_t> stereo(static_cast<size_t>(frames) * 2);
-    const int32_t got = readMusic(from, stereo.data(), frames);
+    int32_t got = 0;
+    while (got < frames) {
+        const int32_t read =
+            streamRead(musicStream, stereo.data() + 2 * static_cast<size_t>(got), frames - got);
+        if (read <= 0) break;
+        got += read;
+    }
     std::vector<float> mono(static_cast<size_t>(got));
     for (int32_t i = 0; i < got; i++)
         mono[i] = (stereo[2 * i] + stereo[2 * i + 1]) / 65536.0f;
@@ -270,7 +278,7 @@ TEST_P(VideoCapture, OnePatternHoldsEveryFrameAndTheSoundtrackInSync) {
     EXPECT_NEAR(soundSeconds, static_cast<double>(expectedFrames) / 5.0, frameSeconds);
 
     // Its first sample is the soundtrack's at demo time 15: lined up to within half a millisecond.
-    const std::vector<float> reference = soundtrackFrom(15.0f, kSoundMixRate * 4);
+    const std::vector<float> reference = soundtrackFrom(15.0, kSoundMixRate * 4);
     double correlation = 0.0;
     const double shift = soundShift(video.sound, video.audioRate, reference, 0.01, &correlation);
     EXPECT_GT(correlation, 0.9);
