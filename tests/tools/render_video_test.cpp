@@ -369,6 +369,21 @@ TEST(Capture, InterruptedCaptureLeavesNoFileAndEndsWithStatus130) {
     EXPECT_FALSE(exists(temporary));
 }
 
+TEST(Capture, FailedStartUpLeavesNoFile) {
+    // A folder without the data pack: the show's start-up fails after the file was opened.
+    const std::string folder = ownName("empty");
+    std::system(("rm -rf " + folder + " && mkdir " + folder).c_str());
+    const std::string command = "cd " + folder + " && " + OSTRAVEL_RENDER_PATH +
+                                " --from 14 --to 15 --fps 10 --size 160x90 --out capture.mp4 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(readFile(folder + "/stderr.txt").find("datafile.dat"), std::string::npos)
+        << readFile(folder + "/stderr.txt");
+    std::system(("rm " + folder + "/stderr.txt").c_str());
+    EXPECT_EQ(std::system(("rmdir " + folder).c_str()), 0) << "the folder should hold nothing but its log";
+}
+
 struct BadRun {
     const char* arguments;
     const char* environment;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,6 +32,15 @@ void catchStopSignals() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+}
+
+// The capture in progress. A fatal error in the show's own code exits from where it happens; the
+// unfinished file goes with the process all the same.
+VideoWriter* unfinishedVideo = nullptr;
+
+void removeUnfinishedVideo() {
+    if (unfinishedVideo && !unfinishedVideo->temporaryPath.empty())
+        std::remove(unfinishedVideo->temporaryPath.c_str());
 }
 
 // The shell's convention for a run ended by a signal.
@@ -146,13 +156,16 @@ int main(int argc, char** argv) {
     }
     catchStopSignals();
     // The file opens before the show starts up, so that a path it cannot write fails at once.
-    VideoWriter writer;
+    // Static: the exit handler below still finds it after main has returned.
+    static VideoWriter writer;
     if (options.output == OutputKind::Video &&
         !openVideoWriter(&writer, options.out, options.format, options.width, options.height, options.fps,
                          options.crf, kSoundMixRate, &error)) {
         std::fprintf(stderr, "ostravel-render: %s\n", error.c_str());
         return 1;
     }
+    unfinishedVideo = &writer;
+    std::atexit(removeUnfinishedVideo);
     if (!openOffscreenShow(options.width, options.height, options.shape, options.context,
                            options.fullDetail)) {
         abandonVideo(&writer);
