@@ -13,6 +13,7 @@
 #include "scenes/scenes.h"
 #include "scenes/timeline_schedule.h"
 #include "shell/app.h"
+#include "show_resources.h"
 #include "text/font.h"
 
 namespace {
@@ -104,9 +105,9 @@ class TimelineDrawing : public testing::Test {
     static void SetUpTestSuite() {
         openTestGlContext(320, 180);
         viewportFraction = 1.0f;
+        // The calls draw the real scenes, which need every texture and mesh of the show.
+        prepareShowResources();
         demoRunning = 1;
-        makeRenderTargets();
-        font = loadFont("data/neuropol.jpg", "data/neuropol_a.jpg", nullptr, fontCharacterTable);
     }
 
     // Leaves one flat colour in screen copy B, as an outgoing scene's capture would, and a black
