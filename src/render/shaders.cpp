@@ -302,7 +302,10 @@ void edgePostProcess(float bias, float scale) {
     // First pass at the size of the copy, so that the second reads it back texel for texel.
     currentRenderTarget = a;
     beginOverlay(RF_NO_DEPTH_TEST);
-    bindEdgePass(edgeCrossProgram, a, a->scaleS / a->width, a->scaleT / a->height, bias, scale);
+    float detailX = 1.0f, detailY = 1.0f;
+    screenCopyDetail(&detailX, &detailY);
+    bindEdgePass(edgeCrossProgram, a, detailX * a->scaleS / a->width, detailY * a->scaleT / a->height, bias,
+                 scale);
     drawFullScreenQuad();
     unbindScreenPass();
     copyScreenToTexture(a);
@@ -316,8 +319,12 @@ void edgePostProcess(float bias, float scale) {
 }
 
 void bindEdgeSecondPass(const Texture* colourTexture, float radius, float bias, float scale) {
-    bindEdgePass(edgeDiagonalProgram, colourTexture, radius * colourTexture->scaleS / colourTexture->width,
-                 radius * colourTexture->scaleT / colourTexture->height, bias, scale);
+    // Outlines keep their share of the picture when the copies are larger than the show's own.
+    float detailX = 1.0f, detailY = 1.0f;
+    screenCopyDetail(&detailX, &detailY);
+    bindEdgePass(edgeDiagonalProgram, colourTexture,
+                 detailX * radius * colourTexture->scaleS / colourTexture->width,
+                 detailY * radius * colourTexture->scaleT / colourTexture->height, bias, scale);
 }
 
 void unbindScreenPass() {

@@ -6,3 +6,15 @@ ostravel_add_test(test_tools_render ${CMAKE_CURRENT_LIST_DIR}/render_test.cpp)
 target_link_libraries(test_tools_render PRIVATE ostravel_render_lib)
 target_compile_definitions(test_tools_render PRIVATE OSTRAVEL_RENDER_PATH="$<TARGET_FILE:ostravel-render>")
 add_dependencies(test_tools_render ostravel-render)
+
+# Captures to video files, read back through libavformat; the renderer without a display.
+ostravel_add_test(test_tools_render_video ${CMAKE_CURRENT_LIST_DIR}/render_video_test.cpp)
+target_link_libraries(test_tools_render_video PRIVATE ostravel_render_lib)
+target_compile_definitions(test_tools_render_video PRIVATE OSTRAVEL_RENDER_PATH="$<TARGET_FILE:ostravel-render>")
+add_dependencies(test_tools_render_video ostravel-render)
+
+# Full detail: the screen copies and edge passes in process, whole frames through the renderer.
+ostravel_add_test(test_tools_render_detail ${CMAKE_CURRENT_LIST_DIR}/render_detail_test.cpp)
+target_link_libraries(test_tools_render_detail PRIVATE ostravel_render_lib)
+target_compile_definitions(test_tools_render_detail PRIVATE OSTRAVEL_RENDER_PATH="$<TARGET_FILE:ostravel-render>")
+add_dependencies(test_tools_render_detail ostravel-render)
