@@ -18,3 +18,9 @@ ostravel_add_test(test_tools_render_detail ${CMAKE_CURRENT_LIST_DIR}/render_deta
 target_link_libraries(test_tools_render_detail PRIVATE ostravel_render_lib)
 target_compile_definitions(test_tools_render_detail PRIVATE OSTRAVEL_RENDER_PATH="$<TARGET_FILE:ostravel-render>")
 add_dependencies(test_tools_render_detail ostravel-render)
+
+# The renderer against damaged packs, a write it cannot make, and a stop signal mid-range.
+ostravel_add_test(test_tools_render_hostile ${CMAKE_CURRENT_LIST_DIR}/render_hostile_test.cpp)
+target_link_libraries(test_tools_render_hostile PRIVATE ostravel_render_lib)
+target_compile_definitions(test_tools_render_hostile PRIVATE OSTRAVEL_RENDER_PATH="$<TARGET_FILE:ostravel-render>")
+add_dependencies(test_tools_render_hostile ostravel-render)

@@ -25,6 +25,24 @@ TEST(RenderOptions, SingleFrameWithDefaults) {
     EXPECT_EQ(options.out, "f.png");
 }
 
+// A time too small for a normal float is still a time.
+TEST(RenderOptions, TinyPositiveTimeIsAccepted) {
+    RenderOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--time", "1e-40", "--out", "f.png"}, &options, &error)) << error;
+    EXPECT_GT(options.time, 0.0f);
+    EXPECT_LT(options.time, 1e-30f);
+}
+
+// The largest range allowed is far beyond the whole show at the highest frame rate.
+TEST(RenderOptions, LongestRangesStayWithinTheFrameLimit) {
+    RenderOptions options;
+    std::string error;
+    EXPECT_TRUE(parse({"--from", "0", "--to", "28", "--fps", "1000", "--out", "a"}, &options, &error))
+        << error;
+    EXPECT_TRUE(parse({"--whole", "--fps", "1000", "--out", "a"}, &options, &error)) << error;
+}
+
 TEST(RenderOptions, RangeWithSizeAndShape) {
     RenderOptions options;
     std::string error;
@@ -52,6 +70,14 @@ TEST(RenderOptions, BadCommandLinesAreRefusedWithAReason) {
         {"--from", "0", "--to", "1", "--fps", "0", "--out", "a"},
         {"--time", "1", "--size", "1280", "--out", "a.png"},
         {"--time", "1", "--size", "0x720", "--out", "a.png"},
+        // Sides that wrap around a 32-bit integer to a size that would pass.
+        {"--time", "1", "--size", "4294967312x16", "--out", "a.png"},
+        {"--time", "1", "--size", "640x4294967656", "--out", "a.png"},
+        {"--time", "1", "--size", "-640x360", "--out", "a.png"},
+        {"--time", "1", "--size", "640x360x2", "--out", "a.png"},
+        // A frame rate or a range that would never end.
+        {"--from", "0", "--to", "1", "--fps", "3e38", "--out", "a"},
+        {"--from", "0", "--to", "3e38", "--fps", "30", "--out", "a"},
         {"--time", "1", "--shape", "5:4", "--out", "a.png"},
         {"--time", "1", "--out"},
         {"--frobnicate", "1"},

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "assets/pack.h"
 #include "frame_renderer.h"
 #include "platform/music_stream.h"
+#include "platform/platform.h"
 #include "png_writer.h"
 #include "progress.h"
 #include "render_options.h"
@@ -19,21 +21,6 @@
 #include "video_writer.h"
 
 namespace {
-volatile std::sig_atomic_t stopSignal = 0;
-
-void onStopSignal(int signal) {
-    stopSignal = signal;
-}
-
-// Ctrl-C (or SIGTERM) ends a capture between frames, so that its file can be taken away cleanly.
-void catchStopSignals() {
-    struct sigaction action = {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
 // The capture in progress. A fatal error in the show's own code exits from where it happens; the
 // unfinished file goes with the process all the same.
 VideoWriter* unfinishedVideo = nullptr;
@@ -45,7 +32,7 @@ void removeUnfinishedVideo() {
 
 // The shell's convention for a run ended by a signal.
 int stoppedStatus() {
-    return 128 + stopSignal;
+    return 128 + platformStopSignal();
 }
 
 // The demo time of frame n of a range: frames at fps frames a second of music from `from`.
@@ -82,7 +69,7 @@ int renderFolder(const RenderOptions& options, std::vector<uint8_t>& pixels) {
     startProgress(&progress, total, options.quiet);
     // Frames in order, so that what the scenes carry from frame to frame is what a viewer sees.
     for (int64_t frame = 0; frame < total; frame++) {
-        if (stopSignal) return stoppedStatus();
+        if (platformStopSignal()) return stoppedStatus();
         renderShowFrame(static_cast<float>(frameTime(options, frame)), pixels.data());
         char name[32];
         std::snprintf(name, sizeof name, "/%06lld.png", static_cast<long long>(frame));
@@ -109,7 +96,7 @@ int renderVideo(const RenderOptions& options, std::vector<uint8_t>& pixels, Vide
     Progress progress;
     startProgress(&progress, total, options.quiet);
     for (int64_t frame = 0; frame < total; frame++) {
-        if (stopSignal) {
+        if (platformStopSignal()) {
             abandonVideo(writer);
             return stoppedStatus();
         }
@@ -125,7 +112,7 @@ int renderVideo(const RenderOptions& options, std::vector<uint8_t>& pixels, Vide
         }
         reportProgress(&progress, frame + 1);
     }
-    if (stopSignal) {
+    if (platformStopSignal()) {
         abandonVideo(writer);
         return stoppedStatus();
     }
@@ -154,7 +141,10 @@ int main(int argc, char** argv) {
                      std::strerror(errno));
         return 1;
     }
-    catchStopSignals();
+    // Ctrl-C (or SIGTERM) ends a run between frames, so that only whole files are left.
+    platformCatchStopSignals();
+    // A missing or foreign pack stops the run before any file is opened.
+    packCheck();
     // The file opens before the show starts up, so that a path it cannot write fails at once.
     // Static: the exit handler below still finds it after main has returned.
     static VideoWriter writer;
@@ -172,7 +162,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Start-up takes seconds: a stop asked for meanwhile is honoured before the first frame.
-    if (stopSignal) {
+    if (platformStopSignal()) {
         abandonVideo(&writer);
         return stoppedStatus();
     }

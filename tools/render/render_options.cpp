@@ -7,12 +7,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sound/music.h"
+
 namespace {
 bool parseFloat(const char* text, float* value) {
     char* end = nullptr;
     errno = 0;
     const float v = std::strtof(text, &end);
-    if (errno != 0 || end == text || *end != '\0' || !std::isfinite(v)) return false;
+    // An underflow (a tiny time such as 1e-40) is a number all the same; an overflow is not.
+    const bool underflow = errno == ERANGE && std::fabs(v) < 1.0f;
+    if ((errno != 0 && !underflow) || end == text || *end != '\0' || !std::isfinite(v)) return false;
     *value = v;
     return true;
 }
@@ -26,14 +30,25 @@ bool parseInt(const char* text, int* value) {
     return true;
 }
 
+// One side of a size: digits only, read without overflow.
+bool parseSide(const char* text, const char** end, long* side) {
+    if (*text < '0' || *text > '9') return false;
+    errno = 0;
+    char* after = nullptr;
+    *side = std::strtol(text, &after, 10);
+    *end = after;
+    return errno == 0;
+}
+
 bool parseSize(const char* text, int* width, int* height) {
-    int w = 0, h = 0;
-    char tail = 0;
-    if (std::sscanf(text, "%dx%d%c", &w, &h, &tail) != 2) return false;
+    long w = 0, h = 0;
+    const char* end = nullptr;
+    if (!parseSide(text, &end, &w) || *end != 'x' || !parseSide(end + 1, &end, &h) || *end != '\0')
+        return false;
     // Large enough to hold the text and the loading bar, small enough for llvmpipe's limits.
     if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
-    *width = w;
-    *height = h;
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
     return true;
 }
 
@@ -183,6 +198,16 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions* option
     if (range && options->to < options->from) {
         *error = "--to must not be before --from";
         return false;
+    }
+    // The whole show is about 11 000 frames at 60 frames a second; a range far beyond that is a
+    // typing error, not a capture, and would keep the renderer busy for good.
+    if (range && !options->whole) {
+        const double frames =
+            (static_cast<double>(options->to) - options->from) / (kSoundtrackBpm / 960.0) * options->fps;
+        if (frames >= kMaxRangeFrames) {
+            *error = "the range has too many frames (at most " + std::to_string(kMaxRangeFrames) + ")";
+            return false;
+        }
     }
     if (options->out.empty()) {
         *error = "give --out PATH";

@@ -10,6 +10,9 @@ enum class VideoFormat { None, Mp4, Matroska, WebM };
 // How the GL context is made: EGL first with the window system as fallback, or one of them only.
 enum class ContextChoice { Automatic, Egl, Window };
 
+// The most frames one range may have: the whole show at 1000 frames a second stays below it.
+inline constexpr long kMaxRangeFrames = 1'000'000;
+
 struct RenderOptions {
     bool single = true; // --time T, else --from A --to B --fps F (or --whole --fps F)
     float time = 0.0f;  // demo time in patterns
