@@ -10,6 +10,7 @@ Texture* screenCopyA = nullptr;
 Texture* screenCopyB = nullptr;
 Texture* screenCopyC = nullptr;
 Texture* target256 = nullptr;
+bool screenCopiesFollowPicture = false;
 
 namespace {
 // The screen copies hold at most this much of the letterboxed picture; larger pictures are drawn
@@ -72,19 +73,40 @@ void makeStartupTextures() {
     whiteTexture = makeSolidTexture(1, 1, 255, 255, 255, 255, 1.0f, 1.0f, 1.0f, RF_NO_MIPMAPS);
 }
 
+void screenCopySize(int32_t* width, int32_t* height) {
+    *width = kScreenCopyWidth;
+    *height = kScreenCopyHeight;
+    if (!screenCopiesFollowPicture) return;
+    const float pictureHeight = static_cast<float>(screenHeight) * viewportFraction;
+    while (*width < screenWidth)
+        *width *= 2;
+    while (static_cast<float>(*height) < pictureHeight)
+        *height *= 2;
+}
+
 void screenCopyScales(float* scaleS, float* scaleT) {
+    int32_t width = 0, height = 0;
+    screenCopySize(&width, &height);
     // The width is clamped as an integer, the height as the float product.
-    *scaleS = static_cast<float>(std::min(screenWidth, kScreenCopyWidth)) / kScreenCopyWidth;
+    *scaleS = static_cast<float>(std::min(screenWidth, width)) / width;
     *scaleT =
-        std::min(static_cast<float>(screenHeight) * viewportFraction, static_cast<float>(kScreenCopyHeight)) /
-        kScreenCopyHeight;
+        std::min(static_cast<float>(screenHeight) * viewportFraction, static_cast<float>(height)) / height;
+}
+
+void screenCopyDetail(float* x, float* y) {
+    int32_t width = 0, height = 0;
+    screenCopySize(&width, &height);
+    *x = static_cast<float>(width) / kScreenCopyWidth;
+    *y = static_cast<float>(height) / kScreenCopyHeight;
 }
 
 void makeRenderTargets() {
     float scaleS = 1.0f, scaleT = 1.0f;
     screenCopyScales(&scaleS, &scaleT);
-    screenCopyA = makeBlankTexture(kScreenCopyWidth, kScreenCopyHeight, scaleS, scaleT, 1.0f, RF_NO_MIPMAPS);
-    screenCopyB = makeBlankTexture(kScreenCopyWidth, kScreenCopyHeight, scaleS, scaleT, 1.0f, RF_NO_MIPMAPS);
-    screenCopyC = makeBlankTexture(kScreenCopyWidth, kScreenCopyHeight, scaleS, scaleT, 1.0f, RF_NO_MIPMAPS);
+    int32_t width = 0, height = 0;
+    screenCopySize(&width, &height);
+    screenCopyA = makeBlankTexture(width, height, scaleS, scaleT, 1.0f, RF_NO_MIPMAPS);
+    screenCopyB = makeBlankTexture(width, height, scaleS, scaleT, 1.0f, RF_NO_MIPMAPS);
+    screenCopyC = makeBlankTexture(width, height, scaleS, scaleT, 1.0f, RF_NO_MIPMAPS);
     target256 = makeBlankTexture(256, 256, 1.0f, 1.0f, 1.0f, RF_NO_MIPMAPS);
 }

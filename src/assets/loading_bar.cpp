@@ -13,6 +13,8 @@ constexpr float kHalfThickness = 0.05f; // of the view's half-height
 } // namespace
 
 void advanceLoadingBar() {
+    // Loading takes seconds: a stop signal ends it between two steps.
+    stopIfSignalled();
     if (demoRunning) return;
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);

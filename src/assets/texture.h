@@ -72,13 +72,23 @@ extern Texture* whiteTexture;
 // three loading-bar steps.
 void makeStartupTextures();
 
-// The render targets: screen copies A (every scene's picture), B (cross-fades) and C, 1024 x 512,
-// and the 256 x 256 target.
+// The render targets: screen copies A (every scene's picture), B (cross-fades) and C, 1024 x 512
+// (see screenCopiesFollowPicture), and the 256 x 256 target.
 extern Texture* screenCopyA;
 extern Texture* screenCopyB;
 extern Texture* screenCopyC;
 extern Texture* target256;
-// Used fraction of a 1024 x 512 screen copy for the current screen size and letterbox.
+// Off in the show: the screen copies hold at most 1024 x 512 of the picture, which larger screens
+// see scaled up. On (offline captures at full detail), makeRenderTargets makes them the powers of
+// two that hold the whole letterboxed picture, so that the scenes draw at the output size.
+extern bool screenCopiesFollowPicture;
+// Allocated size of the screen copies: 1024 x 512, or larger when they follow the picture.
+void screenCopySize(int32_t* width, int32_t* height);
+// Used fraction of a screen copy for the current screen size and letterbox.
 void screenCopyScales(float* scaleS, float* scaleT);
+// How many times larger across (x) and up (y) the screen copies are than the show's own 1024 x 512:
+// 1 unless they follow the picture. Offsets of one texel scale by it to keep their share of the
+// picture, and with it their width on screen.
+void screenCopyDetail(float* x, float* y);
 // Makes the four render targets, four loading-bar steps.
 void makeRenderTargets();

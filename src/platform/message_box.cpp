@@ -8,6 +8,15 @@
 
 namespace {
 constexpr int kBoxSpacing = 12; // pixels between the icon, the text and the border
+// How often an open box looks for a stop signal.
+constexpr unsigned kStopPollMilliseconds = 50;
+
+// A stop signal closes the box as if it had been answered; the caller then stops.
+gboolean closeOnStopSignal(gpointer box) {
+    if (!platformStopSignal()) return G_SOURCE_CONTINUE;
+    gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
+    return G_SOURCE_REMOVE;
+}
 } // namespace
 
 void platformMessageBox(const char* caption, const char* text, MessageIcon icon) {
@@ -37,8 +46,11 @@ void platformMessageBox(const char* caption, const char* text, MessageIcon icon)
     gtk_widget_show_all(row);
 
     gtk_window_present(window);
-    gtk_dialog_run(GTK_DIALOG(box));
-    gtk_widget_destroy(box);
+    const guint poll = g_timeout_add(kStopPollMilliseconds, closeOnStopSignal, box);
+    const gint response = gtk_dialog_run(GTK_DIALOG(box));
+    if (!platformStopSignal()) g_source_remove(poll);
+    // A box destroyed from outside has already gone.
+    if (response != GTK_RESPONSE_NONE) gtk_widget_destroy(box);
     while (gtk_events_pending())
         gtk_main_iteration();
 }

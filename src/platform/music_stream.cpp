@@ -44,6 +44,8 @@ constexpr float kSoundVersion = 3.74f;
 // interpolates between buffers, so its size does not show in the picture.
 constexpr int kDeviceBufferFrames = 1024;
 constexpr int kBytesPerFrame = 2 * sizeof(int16_t);
+// No MPEG audio frame is shorter: a layer I frame at 32 kbit/s and 48 kHz has 32 bytes.
+constexpr int64_t kSmallestFrameBytes = 24;
 // The single channel a stream plays on.
 constexpr int32_t kChannel = 0;
 
@@ -270,8 +272,20 @@ MusicStream* streamOpenMemory(const uint8_t* data, int32_t length, bool loop) {
     int channels = 0;
     int encoding = 0;
     int32_t code = SOUND_ERR_NONE;
-    if (mpg123_open_handle(decoder, stream) != MPG123_OK ||
-        mpg123_getformat(decoder, &rate, &channels, &encoding) != MPG123_OK) {
+    bool opened = mpg123_open_handle(decoder, stream) == MPG123_OK &&
+                  mpg123_getformat(decoder, &rate, &channels, &encoding) == MPG123_OK;
+    // An info frame that promises more frames than the data could hold even at the smallest frame
+    // size is not believed: such a header only sends the decoder's gapless bookkeeping after
+    // frames that do not exist. The stream is opened again as plain frames, and is damaged.
+    if (opened && mpg123_framelength(decoder) > stream->size / kSmallestFrameBytes + 1) {
+        stream->damaged = true;
+        mpg123_close(decoder);
+        stream->readOffset = 0;
+        mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_IGNORE_INFOFRAME, 0.0);
+        opened = mpg123_open_handle(decoder, stream) == MPG123_OK &&
+                 mpg123_getformat(decoder, &rate, &channels, &encoding) == MPG123_OK;
+    }
+    if (!opened) {
         code = SOUND_ERR_FILE_FORMAT;
     } else {
         // Before the scan the frame count is the info frame's word; after it, what the data holds.

@@ -1,5 +1,6 @@
-// Operating-system services the shell relies on: message boxes, sleeping, the environment, and
-// presenting a frame. Defined in message_box.cpp, system.cpp and swap_buffers.cpp.
+// Operating-system services the shell relies on: message boxes, sleeping, the environment, stop
+// signals and presenting a frame. Defined in message_box.cpp, system.cpp, stop_signals.cpp and
+// swap_buffers.cpp.
 #pragma once
 
 enum class MessageIcon { Error, Warning };
@@ -14,6 +15,12 @@ void platformSleep(int milliseconds);
 
 // True when the variable is present in the environment, whatever its value.
 bool platformEnvironmentSet(const char* name);
+
+// From now on SIGINT and SIGTERM only note themselves; each loop of the program reads the note
+// and stops promptly. Call before SDL starts.
+void platformCatchStopSignals();
+// The first stop signal received, or 0.
+int platformStopSignal();
 
 // Presents the back buffer of the current GL window. Lives in a file of its own so that a test
 // can link its own definition in its place.

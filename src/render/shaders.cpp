@@ -341,8 +341,11 @@ void setUpSepia() {
 
 void edgePostProcess(float bias, float scale) {
     Texture* a = screenCopyA;
-    const float radiusx = a->scaleS / a->width;
-    const float radiusy = a->scaleT / a->height;
+    // Outlines keep their share of the picture when the copies are larger than the show's own.
+    float detailX = 1.0f, detailY = 1.0f;
+    screenCopyDetail(&detailX, &detailY);
+    const float radiusx = detailX * a->scaleS / a->width;
+    const float radiusy = detailY * a->scaleT / a->height;
     Texture* saved = currentRenderTarget;
     if (edgePassesShareTheirView(saved)) {
         // Every pixel of the result lies on one texel of the copies, so both passes can run as one
@@ -387,8 +390,12 @@ void edgePostProcess(float bias, float scale) {
 }
 
 void bindEdgeSecondPass(const Texture* colourTexture, float radius, float bias, float scale) {
-    bindEdgePass(edgeDiagonalProgram, colourTexture, radius * colourTexture->scaleS / colourTexture->width,
-                 radius * colourTexture->scaleT / colourTexture->height, bias, scale);
+    // Outlines keep their share of the picture when the copies are larger than the show's own.
+    float detailX = 1.0f, detailY = 1.0f;
+    screenCopyDetail(&detailX, &detailY);
+    bindEdgePass(edgeDiagonalProgram, colourTexture,
+                 detailX * radius * colourTexture->scaleS / colourTexture->width,
+                 detailY * radius * colourTexture->scaleT / colourTexture->height, bias, scale);
 }
 
 void unbindScreenPass() {

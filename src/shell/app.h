@@ -37,6 +37,12 @@ void warningf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Releases the GL context and window and restores a full-screen display mode.
 void killGlWindow();
 
+// After SIGINT or SIGTERM: tears down as Esc does (music, window, display mode) and exits with
+// the conventional status, 128 + the signal's number; otherwise returns at once. Every stretch
+// that can last (the dialog, message boxes, loading, the pause before the music, each frame)
+// calls it, so that Ctrl-C and SIGTERM stop the program promptly wherever it is.
+void stopIfSignalled();
+
 // The entry point's whole run: dialog, set-up, precalculation, music, frames, shutdown.
 // Returns the process exit status.
 int runDemo();

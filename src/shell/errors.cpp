@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
+#include "sound/music.h"
 
 namespace {
 // Formatted messages are cut at this length rather than overflowing.
@@ -14,8 +15,17 @@ char fatalBuffer[kMessageBufferSize];
 char warningBuffer[kMessageBufferSize];
 } // namespace
 
+void stopIfSignalled() {
+    const int signal = platformStopSignal();
+    if (!signal) return;
+    stopMusic();
+    killGlWindow();
+    std::exit(128 + signal);
+}
+
 void fatalError(const char* message) {
     platformMessageBox(kWindowTitle, message, MessageIcon::Error);
+    stopIfSignalled();
     if (platformEnvironmentSet("FUCK_TRESK")) return;
     killGlWindow();
     // A fatal error is a failure: the exit status says so to scripts.
@@ -32,6 +42,7 @@ void fatalErrorf(const char* format, ...) {
 
 void warning(const char* message) {
     platformMessageBox(kWindowTitle, message, MessageIcon::Warning);
+    stopIfSignalled();
 }
 
 void warningf(const char* format, ...) {

@@ -17,11 +17,13 @@
 namespace {
 // The viewer looks at a black frame this long before the music starts.
 constexpr int kStartPauseMilliseconds = 2000;
+constexpr int kStopPollMilliseconds = 50;
 } // namespace
 
 void runFrameLoop() {
     PlatformEvent event;
     while (quitRequested.load() == 0) {
+        stopIfSignalled();
         if (platformPeekEvent(&event)) {
             if (event.kind == PlatformEventKind::Quit) quitRequested += 1;
             windowProc(event);
@@ -37,7 +39,11 @@ void prepareShow(bool withSound) {
     resetGLState(blackColour);
     if (withSound) {
         platformSwapBuffers();
-        platformSleep(kStartPauseMilliseconds);
+        // The pause in short steps, so that a stop signal need not wait it out.
+        for (int waited = 0; waited < kStartPauseMilliseconds; waited += kStopPollMilliseconds) {
+            stopIfSignalled();
+            platformSleep(kStopPollMilliseconds);
+        }
     }
     demoRunning += 1;
     resetGLState(blackColour);
@@ -48,6 +54,7 @@ void prepareShow(bool withSound) {
 }
 
 int runDemo() {
+    platformCatchStopSignals();
     // A missing or foreign pack is reported before the dialog, not seconds into the show.
     packCheck();
     runSetup();

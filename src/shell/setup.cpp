@@ -7,7 +7,9 @@
 #include "shell/window.h"
 
 void runSetup() {
-    if (runSetupDialog() != kDialogRun) std::exit(0);
+    const int32_t choice = runSetupDialog();
+    stopIfSignalled();
+    if (choice != kDialogRun) std::exit(0);
     if (!createFirstWindow(fullscreen, 16, kWindowTitle, 0, 0))
         fatalError("Error occured while creating a window!");
     checkExtensions();

@@ -1,6 +1,7 @@
 // The setup dialog on GTK 3: logo, mode and shape lists, three options, Exit and Run.
 #include <gtk/gtk.h>
 
+#include "platform/platform.h"
 #include "platform/toolkit.h"
 #include "platform/video.h"
 #include "resources/logo.h"
@@ -26,6 +27,8 @@ struct SetupDialog {
     GtkWidget* antiAliasBox;
     GtkWidget* exitButton;
     int32_t result;
+    bool running;   // gtk_main is running for the dialog
+    bool destroyed; // the window was destroyed from outside
 };
 
 SetupDialog dialog;
@@ -33,8 +36,27 @@ DisplayMode modes[kMaxDisplayModes];
 ModeLine modeLines[kMaxDisplayModes];
 
 void finishDialog(int32_t result) {
+    if (!dialog.running) return;
+    dialog.running = false;
     dialog.result = result;
     gtk_main_quit();
+}
+
+// How often the open dialog looks for a stop signal.
+constexpr unsigned kStopPollMilliseconds = 50;
+
+// Ctrl-C or SIGTERM closes the dialog as Exit does; the caller then stops.
+gboolean exitOnStopSignal(gpointer) {
+    if (!platformStopSignal()) return G_SOURCE_CONTINUE;
+    finishDialog(kDialogExit);
+    return G_SOURCE_REMOVE;
+}
+
+// A window destroyed from outside (not closed) gives no delete event: without this the main
+// loop would wait for a window that no longer exists.
+void onDestroy(GtkWidget*, gpointer) {
+    dialog.destroyed = true;
+    finishDialog(kDialogExit);
 }
 
 // A single-column list of text lines, each with an integer item data, first line selected.
@@ -199,6 +221,7 @@ void buildDialog() {
     g_signal_connect(runButton, "clicked", G_CALLBACK(onRunClicked), nullptr);
     g_signal_connect(dialog.exitButton, "clicked", G_CALLBACK(onExitClicked), nullptr);
     g_signal_connect(dialog.window, "delete-event", G_CALLBACK(onDeleteEvent), nullptr);
+    g_signal_connect(dialog.window, "destroy", G_CALLBACK(onDestroy), nullptr);
     g_signal_connect(dialog.window, "key-press-event", G_CALLBACK(onKeyPress), nullptr);
     gtk_widget_grab_focus(dialog.modeList);
 }
@@ -210,10 +233,18 @@ int32_t runSetupDialog() {
         return kDialogExit;
     }
     dialog.result = kDialogExit;
+    dialog.destroyed = false;
     buildDialog();
     gtk_widget_show_all(dialog.window);
+    const guint poll = g_timeout_add(kStopPollMilliseconds, exitOnStopSignal, nullptr);
+    dialog.running = true;
     gtk_main();
-    gtk_widget_destroy(dialog.window);
+    if (!platformStopSignal()) g_source_remove(poll);
+    if (!dialog.destroyed) {
+        // Destroying it here must not count as a destruction from outside.
+        g_signal_handlers_disconnect_by_func(dialog.window, reinterpret_cast<gpointer>(onDestroy), nullptr);
+        gtk_widget_destroy(dialog.window);
+    }
     // Let the dialog vanish from the screen before the show's window appears.
     while (gtk_events_pending())
         gtk_main_iteration();

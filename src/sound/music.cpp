@@ -111,6 +111,22 @@ void stepFrozenClock(float patterns) {
     frozenTime += patterns;
 }
 
+double musicLengthPatterns() {
+    return static_cast<double>(streamGetLengthFrames(musicStream)) / kSoundMixRate / 60.0 * musicBpm / 16.0;
+}
+
+int32_t readMusic(float patterns, int16_t* out, int32_t frames) {
+    if (!musicStream) return 0;
+    seekDemo(patterns);
+    int32_t written = 0;
+    while (written < frames) {
+        const int32_t got = streamRead(musicStream, out + 2 * static_cast<size_t>(written), frames - written);
+        if (got <= 0) break;
+        written += got;
+    }
+    return written;
+}
+
 const char* musicErrorText(int32_t code) {
     switch (code) {
     case SOUND_ERR_NONE:

@@ -44,6 +44,13 @@ bool clockFrozen();
 void freezeOrThawClock();
 // Moves a frozen clock by the given number of patterns.
 void stepFrozenClock(float patterns);
+// Length of the music in patterns; 0 with no stream.
+double musicLengthPatterns();
+// Decodes the soundtrack from demo time `patterns` on (the sample seekDemo moves to) into out,
+// interleaved left/right at kSoundMixRate, 2 x frames samples, without an output device. Returns
+// the frames written, fewer at the end of the music. Moves the stream: seek before reading the
+// clock again. For recording the show offline.
+int32_t readMusic(float patterns, int16_t* out, int32_t frames);
 
 // The message for a sound error code.
 const char* musicErrorText(int32_t code);

@@ -234,6 +234,7 @@ TEST_F(MusicStreamTest, ImplausibleInfoFrameCountIsIgnored) {
         // extra frames: above 2 s but within a few 26 ms frames of it.
         EXPECT_GE(streamGetLengthMs(stream), 2000);
         EXPECT_LE(streamGetLengthMs(stream), 2150);
+        EXPECT_TRUE(streamIsDamaged(stream)) << "a header that lies marks the stream damaged";
         EXPECT_TRUE(streamSetTime(stream, 1500));
         EXPECT_EQ(streamGetTime(stream), 1500);
         streamClose(stream);

@@ -105,9 +105,9 @@ class TimelineDrawing : public testing::Test {
     static void SetUpTestSuite() {
         openTestGlContext(320, 180);
         viewportFraction = 1.0f;
-        demoRunning = 1;
-        // The scenes draw with the show's textures, meshes and programs.
+        // The calls draw the real scenes, which need every texture and mesh of the show.
         prepareShowResources();
+        demoRunning = 1;
     }
 
     // Leaves one flat colour in screen copy B, as an outgoing scene's capture would, and a black

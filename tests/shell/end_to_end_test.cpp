@@ -337,3 +337,34 @@ TEST_F(EndToEnd, WithoutADisplayTheReasonGoesToStandardErrorAndNothingWaits) {
     EXPECT_EQ(standardError(), "error: The setup dialog needs a display, and none could be opened\n");
 }
 } // namespace
+
+// Ctrl-C and SIGTERM wherever the program is: it stops promptly with 128 + the signal's number,
+// tearing down as Esc does; nothing keeps it waiting.
+TEST_F(EndToEnd, StopSignalsEndTheProgramPromptlyWhereverItIs) {
+    ASSERT_NE(x.display, nullptr) << "needs an X display";
+    const struct {
+        const char* where;
+        int signal;
+    } cases[] = {
+        {"the dialog", SIGINT},
+        {"a message box", SIGINT},
+        {"the show", SIGTERM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const std::string where = c.where;
+        start(where == "a message box" ? std::vector<std::string>{"MESA_EXTENSION_OVERRIDE=-GL_ARB_shadow"}
+                                       : std::vector<std::string>{});
+        const Window dialog = findWindow("--name '^Vaskorine$'");
+        ASSERT_NE(dialog, 0u) << "no setup dialog";
+        if (where == "a message box") {
+            ASSERT_TRUE(pressKeyUntil(dialog, "Return", [&] { return !viewable(dialog); }));
+            ASSERT_NE(findWindow("--classname '^ostravel$'"), 0u) << "no message box";
+        } else if (where == "the show") {
+            ASSERT_NE(runFromDialog(), 0u) << "no show window";
+        }
+        ASSERT_FALSE(exited());
+        kill(pid, c.signal);
+        EXPECT_EQ(exitStatus(kExitSeconds), 128 + c.signal);
+    }
+}

@@ -7,6 +7,24 @@ target_link_libraries(test_tools_render PRIVATE ostravel_render_lib)
 target_compile_definitions(test_tools_render PRIVATE OSTRAVEL_RENDER_PATH="$<TARGET_FILE:ostravel-render>")
 add_dependencies(test_tools_render ostravel-render)
 
+# Captures to video files, read back through libavformat; the renderer without a display.
+ostravel_add_test(test_tools_render_video ${CMAKE_CURRENT_LIST_DIR}/render_video_test.cpp)
+target_link_libraries(test_tools_render_video PRIVATE ostravel_render_lib)
+target_compile_definitions(test_tools_render_video PRIVATE OSTRAVEL_RENDER_PATH="$<TARGET_FILE:ostravel-render>")
+add_dependencies(test_tools_render_video ostravel-render)
+
+# Full detail: the screen copies and edge passes in process, whole frames through the renderer.
+ostravel_add_test(test_tools_render_detail ${CMAKE_CURRENT_LIST_DIR}/render_detail_test.cpp)
+target_link_libraries(test_tools_render_detail PRIVATE ostravel_render_lib)
+target_compile_definitions(test_tools_render_detail PRIVATE OSTRAVEL_RENDER_PATH="$<TARGET_FILE:ostravel-render>")
+add_dependencies(test_tools_render_detail ostravel-render)
+
+# The renderer against damaged packs, a write it cannot make, and a stop signal mid-range.
+ostravel_add_test(test_tools_render_hostile ${CMAKE_CURRENT_LIST_DIR}/render_hostile_test.cpp)
+target_link_libraries(test_tools_render_hostile PRIVATE ostravel_render_lib)
+target_compile_definitions(test_tools_render_hostile PRIVATE OSTRAVEL_RENDER_PATH="$<TARGET_FILE:ostravel-render>")
+add_dependencies(test_tools_render_hostile ostravel-render)
+
 # Whole-show frames with the renderer's allocation hook (needs datafile.dat).
 ostravel_add_test(test_tools_render_allocations ${CMAKE_CURRENT_LIST_DIR}/render_allocations_test.cpp)
 target_link_libraries(test_tools_render_allocations PRIVATE ostravel_render_lib)

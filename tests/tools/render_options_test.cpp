@@ -25,6 +25,24 @@ TEST(RenderOptions, SingleFrameWithDefaults) {
     EXPECT_EQ(options.out, "f.png");
 }
 
+// A time too small for a normal float is still a time.
+TEST(RenderOptions, TinyPositiveTimeIsAccepted) {
+    RenderOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--time", "1e-40", "--out", "f.png"}, &options, &error)) << error;
+    EXPECT_GT(options.time, 0.0f);
+    EXPECT_LT(options.time, 1e-30f);
+}
+
+// The largest range allowed is far beyond the whole show at the highest frame rate.
+TEST(RenderOptions, LongestRangesStayWithinTheFrameLimit) {
+    RenderOptions options;
+    std::string error;
+    EXPECT_TRUE(parse({"--from", "0", "--to", "28", "--fps", "1000", "--out", "a"}, &options, &error))
+        << error;
+    EXPECT_TRUE(parse({"--whole", "--fps", "1000", "--out", "a"}, &options, &error)) << error;
+}
+
 TEST(RenderOptions, RangeWithSizeAndShape) {
     RenderOptions options;
     std::string error;
@@ -52,6 +70,14 @@ TEST(RenderOptions, BadCommandLinesAreRefusedWithAReason) {
         {"--from", "0", "--to", "1", "--fps", "0", "--out", "a"},
         {"--time", "1", "--size", "1280", "--out", "a.png"},
         {"--time", "1", "--size", "0x720", "--out", "a.png"},
+        // Sides that wrap around a 32-bit integer to a size that would pass.
+        {"--time", "1", "--size", "4294967312x16", "--out", "a.png"},
+        {"--time", "1", "--size", "640x4294967656", "--out", "a.png"},
+        {"--time", "1", "--size", "-640x360", "--out", "a.png"},
+        {"--time", "1", "--size", "640x360x2", "--out", "a.png"},
+        // A frame rate or a range that would never end.
+        {"--from", "0", "--to", "1", "--fps", "3e38", "--out", "a"},
+        {"--from", "0", "--to", "3e38", "--fps", "30", "--out", "a"},
         {"--time", "1", "--shape", "5:4", "--out", "a.png"},
         {"--time", "1", "--out"},
         {"--frobnicate", "1"},
@@ -64,10 +90,109 @@ TEST(RenderOptions, BadCommandLinesAreRefusedWithAReason) {
     }
 }
 
+TEST(RenderOptions, OutputKindFollowsTheTimesAndTheExtension) {
+    const struct {
+        std::vector<const char*> args;
+        OutputKind output;
+        VideoFormat format;
+        int crf;
+    } cases[] = {
+        {{"--time", "1", "--out", "a.png"}, OutputKind::SinglePng, VideoFormat::None, -1},
+        {{"--from", "0", "--to", "1", "--fps", "30", "--out", "frames"},
+         OutputKind::PngFolder,
+         VideoFormat::None,
+         -1},
+        {{"--from", "0", "--to", "1", "--fps", "30", "--out", "out/.hidden"},
+         OutputKind::PngFolder,
+         VideoFormat::None,
+         -1},
+        {{"--from", "0", "--to", "1", "--fps", "30", "--out", "show.mp4"},
+         OutputKind::Video,
+         VideoFormat::Mp4,
+         18},
+        {{"--from", "0", "--to", "1", "--fps", "30", "--out", "dir.v2/SHOW.MKV"},
+         OutputKind::Video,
+         VideoFormat::Matroska,
+         18},
+        {{"--from", "0", "--to", "1", "--fps", "30", "--out", "show.webm"},
+         OutputKind::Video,
+         VideoFormat::WebM,
+         28},
+        {{"--from", "0", "--to", "1", "--fps", "30", "--crf", "0", "--out", "show.mp4"},
+         OutputKind::Video,
+         VideoFormat::Mp4,
+         0},
+        {{"--from", "0", "--to", "1", "--fps", "30", "--crf", "63", "--out", "show.webm"},
+         OutputKind::Video,
+         VideoFormat::WebM,
+         63},
+    };
+    for (const auto& c : cases) {
+        RenderOptions options;
+        std::string error;
+        ASSERT_TRUE(parse(c.args, &options, &error)) << error;
+        EXPECT_EQ(options.output, c.output) << c.args.back();
+        EXPECT_EQ(options.format, c.format) << c.args.back();
+        EXPECT_EQ(options.crf, c.crf) << c.args.back();
+    }
+}
+
+TEST(RenderOptions, WholeDetailQuietAndContext) {
+    RenderOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--whole", "--fps", "60", "--detail", "full", "--quiet", "--context", "egl", "--size",
+                       "1920x1080", "--out", "show.mp4"},
+                      &options, &error))
+        << error;
+    EXPECT_TRUE(options.whole);
+    EXPECT_FALSE(options.single);
+    EXPECT_FLOAT_EQ(options.fps, 60.0f);
+    EXPECT_TRUE(options.fullDetail);
+    EXPECT_TRUE(options.quiet);
+    EXPECT_EQ(options.context, ContextChoice::Egl);
+
+    RenderOptions defaults;
+    ASSERT_TRUE(parse({"--time", "1", "--out", "a.png"}, &defaults, &error)) << error;
+    EXPECT_FALSE(defaults.whole);
+    EXPECT_FALSE(defaults.fullDetail);
+    EXPECT_FALSE(defaults.quiet);
+    EXPECT_EQ(defaults.context, ContextChoice::Automatic);
+}
+
+TEST(RenderOptions, BadVideoRequestsAreRefusedWithAReason) {
+    const struct {
+        std::vector<const char*> args;
+        const char* reason;
+    } bad[] = {
+        {{"--time", "1", "--out", "a.mp4"}, "needs a range"},
+        {{"--from", "0", "--to", "1", "--fps", "30", "--out", "a.avi"}, ".avi"},
+        {{"--from", "0", "--to", "1", "--fps", "30", "--out", "a.png"}, ".png"},
+        {{"--from", "0", "--to", "1", "--fps", "30", "--size", "641x360", "--out", "a.mp4"}, "even"},
+        {{"--from", "0", "--to", "1", "--fps", "30", "--size", "640x361", "--out", "a.webm"}, "even"},
+        {{"--from", "0", "--to", "1", "--fps", "30", "--crf", "52", "--out", "a.mp4"}, "--crf 52"},
+        {{"--from", "0", "--to", "1", "--fps", "30", "--crf", "64", "--out", "a.webm"}, "--crf 64"},
+        {{"--from", "0", "--to", "1", "--fps", "30", "--crf", "-1", "--out", "a.mp4"}, "--crf"},
+        {{"--from", "0", "--to", "1", "--fps", "30", "--crf", "high", "--out", "a.mp4"}, "--crf"},
+        {{"--from", "0", "--to", "1", "--fps", "30", "--crf", "20", "--out", "frames"}, "--crf"},
+        {{"--whole", "--out", "a.mp4"}, "--fps"},
+        {{"--whole", "--from", "0", "--fps", "30", "--out", "a.mp4"}, "--whole"},
+        {{"--whole", "--time", "1", "--out", "a.png"}, "--time"},
+        {{"--time", "1", "--detail", "high", "--out", "a.png"}, "--detail"},
+        {{"--time", "1", "--context", "glx", "--out", "a.png"}, "--context"},
+    };
+    for (const auto& c : bad) {
+        RenderOptions options;
+        std::string error;
+        EXPECT_FALSE(parse(c.args, &options, &error)) << c.reason;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
 TEST(RenderOptions, HelpNeedsNothingElse) {
     RenderOptions options;
     std::string error;
     ASSERT_TRUE(parse({"--help"}, &options, &error));
     EXPECT_TRUE(options.help);
-    EXPECT_NE(std::string(renderUsage()).find("--time"), std::string::npos);
+    for (const char* option : {"--time", "--whole", "--crf", "--detail", "--quiet", "--context", ".webm"})
+        EXPECT_NE(std::string(renderUsage()).find(option), std::string::npos) << option;
 }

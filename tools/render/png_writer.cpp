@@ -3,7 +3,11 @@
 
 #include <png.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 bool writePng(const char* path, const uint8_t* rgba, int width, int height) {
@@ -23,5 +27,13 @@ bool writePng(const char* path, const uint8_t* rgba, int width, int height) {
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&image, path, 0, rgb.data(), 0, nullptr) != 0;
+    // Written beside the path and renamed when whole: a failed write leaves what was there before
+    // untouched, and libpng removes only the file it made itself.
+    const std::string partial = std::string(path) + "." + std::to_string(getpid()) + ".part";
+    if (!png_image_write_to_file(&image, partial.c_str(), 0, rgb.data(), 0, nullptr)) return false;
+    if (std::rename(partial.c_str(), path) != 0) {
+        std::remove(partial.c_str());
+        return false;
+    }
+    return true;
 }

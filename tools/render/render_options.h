@@ -3,13 +3,30 @@
 
 #include <string>
 
+// What --out asks for: one PNG, a folder of numbered PNGs, or a video file.
+enum class OutputKind { SinglePng, PngFolder, Video };
+// The container a video file's extension names, and with it the codecs.
+enum class VideoFormat { None, Mp4, Matroska, WebM };
+// How the GL context is made: EGL first with the window system as fallback, or one of them only.
+enum class ContextChoice { Automatic, Egl, Window };
+
+// The most frames one range may have: the whole show at 1000 frames a second stays below it.
+inline constexpr long kMaxRangeFrames = 1'000'000;
+
 struct RenderOptions {
-    bool single = true; // --time T, else --from A --to B --fps F
+    bool single = true; // --time T, else --from A --to B --fps F (or --whole --fps F)
     float time = 0.0f;  // demo time in patterns
     float from = 0.0f, to = 0.0f, fps = 30.0f;
+    bool whole = false; // --whole: from 0 to the end of the music, known once the music is open
     int width = 1280, height = 720;
     int shape = 2;   // 0 = 4:3, 1 = 16:10, 2 = 16:9
-    std::string out; // the PNG file, or for a range the folder
+    std::string out; // the PNG file, for a range the folder, or the video file
+    OutputKind output = OutputKind::SinglePng;
+    VideoFormat format = VideoFormat::None;
+    int crf = -1;            // video quality; -1 until set, then the format's default
+    bool fullDetail = false; // --detail full: scenes drawn at the output size
+    bool quiet = false;
+    ContextChoice context = ContextChoice::Automatic;
     bool help = false;
 };
 
