@@ -196,3 +196,45 @@ TEST(RenderOptions, HelpNeedsNothingElse) {
     for (const char* option : {"--time", "--whole", "--crf", "--detail", "--quiet", "--context", ".webm"})
         EXPECT_NE(std::string(renderUsage()).find(option), std::string::npos) << option;
 }
+
+TEST(RenderOptions, StatsMeasureARangeWithOrWithoutOutput) {
+    struct Case {
+        std::vector<const char*> args;
+        OutputKind output;
+    } cases[] = {
+        {{"--from", "0", "--to", "27", "--fps", "30", "--stats"}, OutputKind::Nothing},
+        {{"--stats", "--whole", "--fps", "30"}, OutputKind::Nothing},
+        {{"--from", "0", "--to", "1", "--fps", "30", "--stats", "--out", "frames"}, OutputKind::PngFolder},
+        {{"--from", "0", "--to", "1", "--fps", "30", "--out", "show.mp4", "--stats"}, OutputKind::Video},
+    };
+    for (const Case& c : cases) {
+        RenderOptions options;
+        std::string error;
+        ASSERT_TRUE(parse(c.args, &options, &error)) << error;
+        EXPECT_TRUE(options.stats);
+        EXPECT_FALSE(options.single);
+        EXPECT_EQ(options.output, c.output) << (c.args.size() > 7 ? c.args[7] : "no --out");
+    }
+    RenderOptions plain;
+    std::string error;
+    ASSERT_TRUE(parse({"--from", "0", "--to", "1", "--fps", "30", "--out", "frames"}, &plain, &error));
+    EXPECT_FALSE(plain.stats);
+}
+
+TEST(RenderOptions, StatsNeedARangeAndARangeWithoutStatsNeedsOutput) {
+    RenderOptions options;
+    std::string error;
+    EXPECT_FALSE(parse({"--time", "2", "--stats"}, &options, &error));
+    EXPECT_NE(error.find("--stats"), std::string::npos) << error;
+    RenderOptions other;
+    error.clear();
+    EXPECT_FALSE(parse({"--time", "2", "--stats", "--out", "f.png"}, &other, &error));
+    RenderOptions noOut;
+    error.clear();
+    EXPECT_FALSE(parse({"--from", "0", "--to", "1", "--fps", "30"}, &noOut, &error));
+    EXPECT_NE(error.find("--out"), std::string::npos) << error;
+}
+
+TEST(RenderOptions, HelpNamesStats) {
+    EXPECT_NE(std::string(renderUsage()).find("--stats"), std::string::npos);
+}

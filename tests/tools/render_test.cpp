@@ -104,6 +104,82 @@ TEST(OfflineRenderer, RangeWritesNumberedFramesInOrder) {
     EXPECT_TRUE(readFile("render_range/000007.png").empty());
 }
 
+// The lines --stats prints for a window: its name, then the frame count and eight figures.
+struct StatsLine {
+    std::string name;
+    int frames = -1;
+    double figures[8] = {};
+};
+
+std::vector<StatsLine> statsLines(const std::string& text) {
+    std::vector<StatsLine> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        for (const char* name : {"opening", "planet", "hollow world", "finale", "whole range"}) {
+            if (line.rfind(name, 0) != 0) continue;
+            StatsLine parsed;
+            parsed.name = name;
+            const char* rest = line.c_str() + std::strlen(name);
+            double* f = parsed.figures;
+            if (std::sscanf(rest, "%d %lf %lf %lf %lf %lf %lf %lf", &parsed.frames, &f[0], &f[1], &f[2],
+                            &f[3], &f[4], &f[5], &f[6]) == 8)
+                lines.push_back(parsed);
+        }
+    }
+    return lines;
+}
+
+TEST(OfflineRenderer, StatsPrintEachSceneWindowAndTheWholeRange) {
+    // 3.4 to 4.0 crosses from the opening into the planet: the cross-fade frames count in both.
+    const std::string out = ownName("stdout.txt");
+    const std::string command = std::string(OSTRAVEL_RENDER_PATH) +
+                                " --from 3.4 --to 4.0 --fps 10 --size 160x90 --stats --quiet >" + out +
+                                " 2>" + ownName("stderr.txt");
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(ownName("stderr.txt"));
+    const std::vector<StatsLine> lines = statsLines(readFile(out));
+    ASSERT_EQ(lines.size(), 3u) << readFile(out);
+    EXPECT_EQ(lines[0].name, "opening");
+    EXPECT_EQ(lines[1].name, "planet");
+    EXPECT_EQ(lines[2].name, "whole range");
+    // 0.6 pattern is 4.06 s: frames 0 to 40; the planet from 3.5, the opening until 3.75.
+    EXPECT_EQ(lines[2].frames, 41);
+    EXPECT_LT(lines[0].frames, lines[2].frames);
+    EXPECT_LT(lines[1].frames, lines[2].frames);
+    EXPECT_GT(lines[0].frames + lines[1].frames, lines[2].frames) << "cross-fade frames count in both";
+    for (const StatsLine& line : lines) {
+        const double* f = line.figures; // median, p95, worst, cpu, wait, ours, driver
+        EXPECT_GT(f[0], 0.0) << line.name;
+        EXPECT_LE(f[0], f[1]) << line.name;
+        EXPECT_LE(f[1], f[2]) << line.name;
+        EXPECT_GE(f[3], 0.0) << line.name;
+        EXPECT_GE(f[5], 0.0) << line.name;
+        EXPECT_GE(f[6], 0.0) << line.name;
+    }
+}
+
+TEST(OfflineRenderer, StatsWithOutputStillWriteTheFrames) {
+    std::system("rm -rf render_stats_frames");
+    const std::string out = ownName("stdout.txt");
+    const std::string command = std::string(OSTRAVEL_RENDER_PATH) +
+                                " --from 20.0 --to 20.1 --fps 10 --size 160x90 --stats --quiet --out "
+                                "render_stats_frames >" +
+                                out + " 2>" + ownName("stderr.txt");
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(ownName("stderr.txt"));
+    const std::vector<StatsLine> lines = statsLines(readFile(out));
+    ASSERT_EQ(lines.size(), 2u) << readFile(out);
+    EXPECT_EQ(lines[0].name, "finale");
+    EXPECT_EQ(lines[1].frames, 7);
+    for (int i = 0; i <= 6; i++) {
+        char name[64];
+        std::snprintf(name, sizeof name, "render_stats_frames/%06d.png", i);
+        EXPECT_EQ(readPng(name).width, 160) << name;
+    }
+}
+
 TEST(OfflineRenderer, BadOptionsExitWithStatusTwoAndSayWhy) {
     EXPECT_EQ(runRenderer("--time soon --out x.png"), 2);
     EXPECT_NE(readFile(ownName("stderr.txt")).find("--time"), std::string::npos);

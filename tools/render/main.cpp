@@ -12,6 +12,7 @@
 
 #include "assets/pack.h"
 #include "frame_renderer.h"
+#include "frame_stats.h"
 #include "platform/music_stream.h"
 #include "platform/platform.h"
 #include "png_writer.h"
@@ -63,6 +64,29 @@ int renderSingle(const RenderOptions& options, std::vector<uint8_t>& pixels) {
     return 0;
 }
 
+// With --stats every frame of the range is measured; the records are printed at the end.
+std::vector<FrameRecord> frameRecords;
+
+// Frame n of the range, read into pixels unless the range only measures.
+void renderRangeFrame(const RenderOptions& options, int64_t frame, std::vector<uint8_t>& pixels) {
+    const float time = static_cast<float>(frameTime(options, frame));
+    if (!options.stats) {
+        renderShowFrame(time, pixels.data());
+        return;
+    }
+    frameRecords.push_back(drawTimedShowFrame(time));
+    if (options.output != OutputKind::Nothing) readShowFrame(options.width, options.height, pixels.data());
+}
+
+int measureRange(const RenderOptions& options, std::vector<uint8_t>& pixels) {
+    const int64_t total = countFrames(options);
+    for (int64_t frame = 0; frame < total; frame++) {
+        if (platformStopSignal()) return stoppedStatus();
+        renderRangeFrame(options, frame, pixels);
+    }
+    return 0;
+}
+
 int renderFolder(const RenderOptions& options, std::vector<uint8_t>& pixels) {
     const int64_t total = countFrames(options);
     Progress progress;
@@ -70,7 +94,7 @@ int renderFolder(const RenderOptions& options, std::vector<uint8_t>& pixels) {
     // Frames in order, so that what the scenes carry from frame to frame is what a viewer sees.
     for (int64_t frame = 0; frame < total; frame++) {
         if (platformStopSignal()) return stoppedStatus();
-        renderShowFrame(static_cast<float>(frameTime(options, frame)), pixels.data());
+        renderRangeFrame(options, frame, pixels);
         char name[32];
         std::snprintf(name, sizeof name, "/%06lld.png", static_cast<long long>(frame));
         const std::string path = options.out + name;
@@ -100,7 +124,7 @@ int renderVideo(const RenderOptions& options, std::vector<uint8_t>& pixels, Vide
             abandonVideo(writer);
             return stoppedStatus();
         }
-        renderShowFrame(static_cast<float>(frameTime(options, frame)), pixels.data());
+        renderRangeFrame(options, frame, pixels);
         const int64_t soundStart = soundFramesUntil(options, frame);
         const int64_t soundEnd = soundFramesUntil(options, frame + 1);
         if (!writeVideoFrame(writer, pixels.data(), &error) ||
@@ -172,13 +196,21 @@ int main(int argc, char** argv) {
     }
 
     std::vector<uint8_t> pixels(static_cast<size_t>(options.width) * options.height * 4);
+    if (options.stats) frameRecords.reserve(static_cast<size_t>(countFrames(options)));
+    int status = 1;
     switch (options.output) {
     case OutputKind::SinglePng:
         return renderSingle(options, pixels);
     case OutputKind::PngFolder:
-        return renderFolder(options, pixels);
+        status = renderFolder(options, pixels);
+        break;
     case OutputKind::Video:
-        return renderVideo(options, pixels, &writer);
+        status = renderVideo(options, pixels, &writer);
+        break;
+    case OutputKind::Nothing:
+        status = measureRange(options, pixels);
+        break;
     }
-    return 1;
+    if (status == 0 && options.stats) printFrameStats(stdout, frameRecords.data(), frameRecords.size());
+    return status;
 }

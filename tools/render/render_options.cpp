@@ -83,14 +83,14 @@ int defaultCrf(VideoFormat format) {
 
 bool takesValue(const char* arg) {
     return std::strcmp(arg, "--whole") != 0 && std::strcmp(arg, "--quiet") != 0 &&
-           std::strcmp(arg, "--help") != 0;
+           std::strcmp(arg, "--stats") != 0 && std::strcmp(arg, "--help") != 0;
 }
 } // namespace
 
 const char* renderUsage() {
     return "usage: ostravel-render (--time T | --from A --to B --fps F | --whole --fps F) [--size WxH]\n"
            "                      [--shape 4:3|16:10|16:9] [--detail default|full] [--crf N] [--quiet]\n"
-           "                      [--context auto|egl|window] --out PATH\n"
+           "                      [--context auto|egl|window] [--stats] --out PATH\n"
            "Renders the frames the show displays at the given demo times (in patterns of 16 beats)\n"
            "into PNG files or a video file with the soundtrack, with no window on screen and no X\n"
            "server needed.\n"
@@ -110,6 +110,10 @@ const char* renderUsage() {
            "  --quiet         no progress report for a range\n"
            "  --context C     how the GL context is made: auto (EGL, else the window system),\n"
            "                  egl or window\n"
+           "  --stats         for a range: print per scene window and for the whole range the median,\n"
+           "                  95th percentile and worst frame time, the drawing thread's CPU time\n"
+           "                  and its wait for the driver, and heap allocations per frame; --out is\n"
+           "                  then optional (without it nothing is written)\n"
            "  --out PATH      where the frames go\n"
            "  --help          this text\n"
            "Run it in the folder that holds datafile.dat.\n";
@@ -129,6 +133,10 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions* option
         }
         if (std::strcmp(arg, "--quiet") == 0) {
             options->quiet = true;
+            continue;
+        }
+        if (std::strcmp(arg, "--stats") == 0) {
+            options->stats = true;
             continue;
         }
         if (takesValue(arg) && i + 1 >= argc) {
@@ -209,11 +217,19 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions* option
             return false;
         }
     }
-    if (options->out.empty()) {
-        *error = "give --out PATH";
+    if (options->stats && haveTime) {
+        *error = "--stats measures a range: give --from A --to B --fps F, or --whole --fps F";
         return false;
     }
     options->single = haveTime;
+    if (options->out.empty()) {
+        if (options->stats) {
+            options->output = OutputKind::Nothing;
+            return true;
+        }
+        *error = "give --out PATH";
+        return false;
+    }
 
     const std::string extension = extensionOf(options->out);
     options->format = videoFormatOf(extension);

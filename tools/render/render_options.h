@@ -3,8 +3,9 @@
 
 #include <string>
 
-// What --out asks for: one PNG, a folder of numbered PNGs, or a video file.
-enum class OutputKind { SinglePng, PngFolder, Video };
+// What --out asks for: one PNG, a folder of numbered PNGs, or a video file; nothing without --out
+// (with --stats only).
+enum class OutputKind { SinglePng, PngFolder, Video, Nothing };
 // The container a video file's extension names, and with it the codecs.
 enum class VideoFormat { None, Mp4, Matroska, WebM };
 // How the GL context is made: EGL first with the window system as fallback, or one of them only.
@@ -26,6 +27,7 @@ struct RenderOptions {
     int crf = -1;            // video quality; -1 until set, then the format's default
     bool fullDetail = false; // --detail full: scenes drawn at the output size
     bool quiet = false;
+    bool stats = false; // --stats: frame times and allocations of the range, on standard output
     ContextChoice context = ContextChoice::Automatic;
     bool help = false;
 };
