@@ -28,3 +28,9 @@ add_dependencies(test_tools_render_hostile ostravel-render)
 # Whole-show frames with the renderer's allocation hook (needs datafile.dat).
 ostravel_add_test(test_tools_render_allocations ${CMAKE_CURRENT_LIST_DIR}/render_allocations_test.cpp)
 target_link_libraries(test_tools_render_allocations PRIVATE ostravel_render_lib)
+
+# Writing one frame as a PNG file.
+ostravel_add_benchmark(bench_tools_png_writer ${CMAKE_CURRENT_LIST_DIR}/png_writer_bench.cpp)
+if(TARGET bench_tools_png_writer)
+  target_link_libraries(bench_tools_png_writer PRIVATE ostravel_render_lib)
+endif()

@@ -27,6 +27,8 @@ bool writePng(const char* path, const uint8_t* rgba, int width, int height) {
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
+    // Speed over size: libpng then writes without row filters at a low zlib level.
+    image.flags = PNG_IMAGE_FLAG_FAST;
     // Written beside the path and renamed when whole: a failed write leaves what was there before
     // untouched, and libpng removes only the file it made itself.
     const std::string partial = std::string(path) + "." + std::to_string(getpid()) + ".part";
