@@ -89,10 +89,12 @@ const char* const edgeDiagonalNeighbours =
     float d = texture2D(depthtex, vec2(p.x - radiusx, p.y + radiusy)).x;
 )";
 
-// Both edge passes in one, as a factor the blend multiplies the picture by: the cross and the
-// diagonal factors from one depth neighbourhood. The picture itself needs no copy.
+// Both edge passes in one: the cross and the diagonal factors from one depth neighbourhood. The
+// colour is rounded to eight bits after the cross factor, as the first pass's picture was when the
+// second read it back, so that the result is the two passes' own.
 const char* const edgeBothPassesText = R"(#version 120
 uniform sampler2D depthtex;
+uniform sampler2D colortex;
 uniform float radiusx;
 uniform float radiusy;
 uniform float bias;
@@ -114,7 +116,8 @@ void main()
                          texture2D(depthtex, vec2(p.x, below)).x, texture2D(depthtex, vec2(p.x, above)).x);
     float diagonal = factor(e, texture2D(depthtex, vec2(left, below)).x, texture2D(depthtex, vec2(right, below)).x,
                             texture2D(depthtex, vec2(right, above)).x, texture2D(depthtex, vec2(left, above)).x);
-    gl_FragColor = vec4(cross * diagonal);
+    vec4 first = floor(texture2D(colortex, p) * cross * 255.0 + 0.5) / 255.0;
+    gl_FragColor = first * diagonal;
 }
 )";
 
@@ -348,23 +351,17 @@ void edgePostProcess(float bias, float scale) {
     const float radiusy = detailY * a->scaleT / a->height;
     Texture* saved = currentRenderTarget;
     if (edgePassesShareTheirView(saved)) {
-        // Every pixel of the result lies on one texel of the copies, so both passes can run as one
-        // factor multiplied onto the picture where it stands: only the depth needs a copy.
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        // Unit 0's texture matrix becomes the copy's scale, which maps the quad onto its used area.
-        bindTexture(a, 0);
+        // Every pixel of the result lies on one texel of the copies: both passes in one go, with
+        // no clear (the pass covers the view) and no copy in between.
+        beginPostProcess(a);
         glBindTexture(GL_TEXTURE_2D, depthTexture.glName);
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, depthTexture.width, depthTexture.height);
         beginScene(nullptr);
         currentRenderTarget = saved;
-        beginOverlay(RF_NO_DEPTH_TEST | RF_MULTIPLY);
+        beginOverlay(RF_NO_DEPTH_TEST);
         bindEdgePass(edgeBothPassesProgram, a, radiusx, radiusy, bias, scale);
         drawFullScreenQuad();
         unbindScreenPass();
-        applyRenderFlags(RF_NO_DEPTH_TEST);
         endPostProcess();
         return;
     }
