@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 
-// One frame as measured, from the clock's seek until glFinish returned: its wall time, the CPU
-// time of the drawing thread (our code and the driver's work on that thread: state, vertices,
-// set-up) and the rest, the time that thread waited for the driver's rasteriser threads (inside
+// One frame as measured, from the start of timelineFrame (after the clock's seek) until glFinish returned:
+// its wall time, the CPU time of the drawing thread (our code and the driver's work on that thread: state,
+// vertices, set-up) and the rest, the time that thread waited for the driver's rasteriser threads (inside
 // copies, reads and the final glFinish). Allocations are those made while drawing.
 struct FrameRecord {
     float time; // demo time in patterns
