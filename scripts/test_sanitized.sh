@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program, tools and tests a second time with the address and undefined-behaviour
 # sanitizers (in build-sanitize/), then runs every test there. Any report fails the test it
-# comes from. Leak detection stays off until the suppressions for the system libraries are in.
+# comes from, leaks included, less those scripts/leak_suppressions.txt lists: the GL driver's and
+# the desktop bus's own, and the resources the show keeps for its whole life.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${SANITIZE_BUILD_DIR:-$ROOT/build-sanitize}
@@ -9,6 +10,7 @@ export BUILD_DIR
 export OSTRAVEL_CMAKE_OPTIONS="-DOSTRAVEL_SANITIZE=ON"
 source "$ROOT/scripts/setup.sh"
 source "$ROOT/scripts/suite.sh"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/scripts/leak_suppressions.txt:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 runSuite "$BUILD_DIR"
