@@ -10,7 +10,9 @@ export BUILD_DIR
 export OSTRAVEL_CMAKE_OPTIONS="-DOSTRAVEL_SANITIZE=ON"
 source "$ROOT/scripts/setup.sh"
 source "$ROOT/scripts/suite.sh"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# The GL driver's LLVM frees with free() what it took with operator new; that mismatch is not ours
+# to mend and would stop every test that compiles a shader.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:alloc_dealloc_mismatch=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/scripts/leak_suppressions.txt:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 runSuite "$BUILD_DIR"

@@ -18,10 +18,7 @@ namespace {
 void openShow() {
     static bool opened = false;
     if (opened) return;
-    openTestGlContext(1280, 720);
-    aspectRatio = 16.0f / 9.0f;
-    viewportFraction = 1.0f;
-    prepareShowResources();
+    openShowContext(1280, 720);
     opened = true;
 }
 

@@ -52,12 +52,7 @@ struct Picture {
 
 class FinalePicture : public testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        openTestGlContext(kWidth, kHeight);
-        aspectRatio = 16.0f / 9.0f;
-        viewportFraction = 1.0f;
-        prepareShowResources();
-    }
+    static void SetUpTestSuite() { openShowContext(kWidth, kHeight); }
 
     static Picture readFrame() {
         Picture picture;

@@ -18,11 +18,7 @@ namespace {
 void openShowOnce() {
     static bool open = false;
     if (open) return;
-    openTestGlContext(1280, 720);
-    aspectRatio = 16.0f / 9.0f;
-    viewportFraction = 1.0f;
-    prepareShowResources();
-    demoRunning = 1;
+    openShowContext(1280, 720);
     open = true;
 }
 

@@ -71,11 +71,7 @@ struct Rgba {
 class HollowWorldPicture : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        openTestGlContext(kWidth, kHeight);
-        aspectRatio = 16.0f / 9.0f;
-        viewportFraction = 1.0f;
-        prepareShowResources();
-        demoRunning = 1;
+        openShowContext(kWidth, kHeight);
         // The process's first frame of the scene, whichever test runs first.
         const uint32_t before = randomState;
         drawAt(15.0f);

@@ -47,12 +47,7 @@ BENCHMARK(BM_OpeningCpuPart)
 void BM_OpeningWholeFrame(benchmark::State& state) {
     static bool ready = false;
     if (!ready) {
-        openTestGlContext(1280, 720);
-        aspectRatio = 16.0f / 9.0f;
-        viewportFraction = 1.0f;
-        prepareShowResources();
-        resetGLState(blackColour);
-        demoRunning = 1;
+        openShowContext(1280, 720);
         ready = true;
     }
     const float t = kTimes[state.range(0)];

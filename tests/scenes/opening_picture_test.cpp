@@ -31,10 +31,7 @@ Texture* whiteSolid = nullptr;   // (255, 255, 255, 255)
 class OpeningPicture : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        openTestGlContext(kWidth, kHeight);
-        aspectRatio = 16.0f / 9.0f;
-        viewportFraction = 1.0f;
-        prepareShowResources();
+        openShowContext(kWidth, kHeight);
         clearTexture = makeBlankTexture(4, 4, 1.0f, 1.0f, 1.0f, RF_NO_MIPMAPS);
         whiteSolid = makeSolidTexture(4, 4, 255, 255, 255, 255, 1.0f, 1.0f, 1.0f, RF_NO_MIPMAPS);
         resetGLState(blackColour);

@@ -17,11 +17,7 @@ void openShowOnce() {
     static bool ready = false;
     if (ready) return;
     ready = true;
-    aspectRatio = 16.0f / 9.0f;
-    viewportFraction = 1.0f;
-    openTestGlContext(1280, 720);
-    prepareShowResources();
-    resetGLState(blackColour);
+    openShowContext(1280, 720);
     // The scene's first frame makes its tables; the measured frames are the ones that follow.
     timelineFrameAt(4.0f);
     glFinish();

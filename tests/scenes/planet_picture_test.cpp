@@ -44,11 +44,7 @@ void openShowOnce() {
     static bool ready = false;
     if (ready) return;
     ready = true;
-    aspectRatio = 16.0f / 9.0f;
-    viewportFraction = 1.0f;
-    openTestGlContext(kWidth, kHeight);
-    prepareShowResources();
-    resetGLState(blackColour);
+    openShowContext(kWidth, kHeight);
 }
 
 // The scene's picture at demo time T as the timeline calls it once the intro has settled, before

@@ -18,13 +18,7 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 
 struct ShowFrames : testing::Test {
-    static void SetUpTestSuite() {
-        openTestGlContext(kWidth, kHeight);
-        aspectRatio = 16.0f / 9.0f;
-        viewportFraction = 1.0f;
-        prepareShowResources();
-        demoRunning = 1;
-    }
+    static void SetUpTestSuite() { openShowContext(kWidth, kHeight); }
 };
 
 // Our own heap allocations while one frame is drawn and finished.
