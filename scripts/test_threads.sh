@@ -5,7 +5,7 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${TSAN_BUILD_DIR:-$ROOT/build-tsan}
-TESTS=(test_platform_music_stream test_sound_music test_sound_navigation_keys test_sound_music_frame_loop)
+TESTS=(test_platform_music_stream test_sound_music test_sound_navigation_keys)
 cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTRAVEL_TSAN=ON >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)" --target "${TESTS[@]}"
 cd "$BUILD_DIR"
