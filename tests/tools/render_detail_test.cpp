@@ -16,7 +16,10 @@
 #include "gl_test_context.h"
 #include "platform/gl.h"
 #include "render/shaders.h"
+#include "renderer_run.h"
 #include "shell/app.h"
+
+const char* const kRendererTestPrefix = "render_detail_test_";
 
 namespace {
 struct CopyCase {
@@ -125,23 +128,6 @@ TEST_F(FullDetailPasses, EdgeNeighboursAreTheSameShareOfThePictureAtEverySize) {
 }
 
 namespace {
-std::string ownName(const std::string& name) {
-    return std::string("render_detail_test_") +
-           testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
-}
-
-int runRenderer(const std::string& arguments) {
-    const std::string command =
-        std::string(OSTRAVEL_RENDER_PATH) + " " + arguments + " 2>" + ownName("stderr.txt");
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 struct Grey {
     int width = 0, height = 0;
     std::vector<float> values;

@@ -20,16 +20,14 @@
 #include <vector>
 
 #include "assets/pack_directory.h"
+#include "renderer_run.h"
 #include "test_jpeg.h"
+
+const char* const kRendererTestPrefix = "render_hostile_test_";
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

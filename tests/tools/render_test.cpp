@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include "renderer_run.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,26 +12,9 @@
 #include <sys/wait.h>
 #include <vector>
 
+const char* const kRendererTestPrefix = "render_test_";
+
 namespace {
-// Every test runs in a process of its own, side by side with others: names carry the test's name.
-std::string ownName(const std::string& name) {
-    return std::string("render_test_") + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-           name;
-}
-
-// Runs the renderer with arguments, its standard error going to ownName("stderr.txt"); its exit status.
-int runRenderer(const std::string& arguments) {
-    const std::string command =
-        std::string(OSTRAVEL_RENDER_PATH) + " " + arguments + " 2>" + ownName("stderr.txt");
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 struct Picture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;

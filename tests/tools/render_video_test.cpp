@@ -27,34 +27,15 @@ extern "C" {
 #include <vector>
 
 #include "platform/music_stream.h"
+#include "renderer_run.h"
 #include "sound/music.h"
 
 extern char** environ;
 
+const char* const kRendererTestPrefix = "render_video_test_";
+
 namespace {
 constexpr double kSecondsPerPattern = 960.0 / 142.0;
-
-// Every test runs in a process of its own, side by side with others: names carry the test's name.
-std::string ownName(const std::string& name) {
-    std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : test)
-        if (c == '/') c = '_';
-    return "render_video_test_" + test + "_" + name;
-}
-
-// Runs the renderer with arguments after an optional environment prefix, its standard error going
-// to ownName("stderr.txt"); its exit status.
-int runRenderer(const std::string& arguments, const std::string& environment = "") {
-    const std::string command = environment + " " + std::string(OSTRAVEL_RENDER_PATH) + " " + arguments +
-                                " 2>" + ownName("stderr.txt");
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 bool exists(const std::string& path) {
     struct stat info;
