@@ -84,7 +84,6 @@ void drawSpikedChain(const FinaleTimes& times) {
     glPushMatrix();
     glScalef(2.0f, 2.0f, 2.0f);
     glTranslatef(0.0f, 0.0f, -times.X);
-    disableTextureUnits();
     for (int32_t first = 0; first < count; first += kSpikeBatch) {
         const int32_t batch = std::min(kSpikeBatch, count - first);
         drawOrientedBoxes(metaballSurface.vertices[first], metaballSurface.normals[first], batch,
