@@ -11,7 +11,7 @@ runSuite() {
   # Headless machines have no sound card: SDL's dummy driver consumes the audio in real time.
   export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
   if [[ -z "${DISPLAY:-}" ]]; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$1" --output-on-failure -j2
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$1" --output-on-failure -j2
   else
     ctest --test-dir "$1" --output-on-failure -j2
   fi

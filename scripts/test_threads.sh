@@ -15,7 +15,7 @@ status=0
 for test in "${TESTS[@]}"; do
   echo "== $test"
   if [[ -z "${DISPLAY:-}" ]]; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD_DIR/tests/$test" || status=1
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$BUILD_DIR/tests/$test" || status=1
   else
     "$BUILD_DIR/tests/$test" || status=1
   fi

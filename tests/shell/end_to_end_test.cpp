@@ -52,9 +52,19 @@ int ignoreXErrors(Display*, XErrorEvent*) {
     return 0;
 }
 
-// An X connection of the test's own, for what xdotool cannot tell.
+// An X connection of the test's own, for what xdotool cannot tell. A server that resets when
+// its last client leaves refuses connections for a moment, so the opening is tried a few times.
+Display* openDisplayPatiently() {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (Display* display = XOpenDisplay(nullptr)) return display;
+        if (!std::getenv("DISPLAY")) return nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return nullptr;
+}
+
 struct XConnection {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = openDisplayPatiently();
     XConnection() { XSetErrorHandler(ignoreXErrors); }
     ~XConnection() {
         if (display) XCloseDisplay(display);
