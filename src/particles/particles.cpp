@@ -37,9 +37,11 @@ int32_t prepareDrawList(const float* positions, int32_t count, const Camera& cam
 }
 
 // Texture coordinates of frames A (unit 0) and B (unit 1) and the colour whose alpha weighs frame A.
-void fillAnimatedQuads(const SpriteAtlas& atlas, const DepthPair* list, int32_t n, const float* fadebuf,
+// Returns whether any quad gives frame B a weight at all.
+bool fillAnimatedQuads(const SpriteAtlas& atlas, const DepthPair* list, int32_t n, const float* fadebuf,
                        const int32_t* pnumbuf, float colourScale, float* texCoordsA, float* texCoordsB,
                        float* colours) {
+    bool weighsFrameB = false;
     int32_t columns = atlas.columns;
     int32_t rows = atlas.rows;
     float cellWidth = 1.0f / float(columns);
@@ -50,6 +52,7 @@ void fillAnimatedQuads(const SpriteAtlas& atlas, const DepthPair* list, int32_t 
         int32_t frameA = int32_t(f) % columns;
         int32_t frameB = (frameA + 1) % columns;
         float weightB = std::fmod(f, 1.0f);
+        weighsFrameB = weighsFrameB || weightB != 0.0f;
         float t0 = float(pnumbuf[p] % rows) / float(rows);
         float t1 = t0 + cellHeight;
         const int32_t frames[2] = {frameA, frameB};
@@ -67,6 +70,19 @@ void fillAnimatedQuads(const SpriteAtlas& atlas, const DepthPair* list, int32_t 
             colour[3] = 1.0f - weightB;
         }
     }
+    return weighsFrameB;
+}
+
+// Unit 1 mixes in frame B by a weight of zero for a batch of sprites that all sit exactly on a
+// frame: switched off, the fixed pipeline passes unit 0's texel straight to the tint, which gives
+// the same picture and saves a texture read per pixel on a rasteriser without a GPU.
+void sampleFrameB(bool sample) {
+    activeTextureARB(GL_TEXTURE1_ARB);
+    if (sample)
+        glEnable(GL_TEXTURE_2D);
+    else
+        glDisable(GL_TEXTURE_2D);
+    activeTextureARB(GL_TEXTURE0_ARB);
 }
 
 // One glDrawElements of n quads from client arrays; texCoordsB (unit 1) may be null.
@@ -143,8 +159,8 @@ void drawBatches(ParticleTables& tables, const ParticleDraw& draw, const SpriteA
         if (vertices && texCoordsA && (texCoordsB || !atlas) && colours) {
             buildQuadCorners(tables, draw.shape, &depthPairsB[first], n, vertices);
             if (atlas)
-                fillAnimatedQuads(*atlas, &depthPairsB[first], n, fadebuf, pnumbuf, colourScale, texCoordsA,
-                                  texCoordsB, colours);
+                sampleFrameB(fillAnimatedQuads(*atlas, &depthPairsB[first], n, fadebuf, pnumbuf, colourScale,
+                                               texCoordsA, texCoordsB, colours));
             else
                 fillPlainQuads(n, colourScale, texCoordsA, colours);
             submitQuads(tables, n, vertices, colours, texCoordsA, texCoordsB);

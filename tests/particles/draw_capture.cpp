@@ -38,7 +38,7 @@ std::vector<float> copyArray(GLenum enable, GLenum pointerName, GLenum sizeName,
 } // namespace
 
 extern "C" void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
-    CapturedDraw draw{mode, count, type, {}, {}, {}, false, false, false, false, 0, 0, GL_FALSE};
+    CapturedDraw draw{mode, count, type, {}, {}, {}, {}, false, false, false, false, 0, 0, GL_FALSE};
     int32_t vertices = 0;
     if (type == GL_UNSIGNED_INT && count > 0) {
         const uint32_t* first = static_cast<const uint32_t*>(indices);
@@ -57,6 +57,13 @@ extern "C" void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, c
                       GL_TEXTURE_COORD_ARRAY_TYPE, GL_TEXTURE_COORD_ARRAY_STRIDE, vertices);
     }
     clientActiveTextureARB(GLenum(clientUnit));
+    GLint unit = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    for (int32_t u = 0; u < 2; ++u) {
+        activeTextureARB(GL_TEXTURE0_ARB + u);
+        draw.texturing[u] = glIsEnabled(GL_TEXTURE_2D);
+    }
+    activeTextureARB(GLenum(unit));
     draw.lighting = glIsEnabled(GL_LIGHTING);
     draw.cullFace = glIsEnabled(GL_CULL_FACE);
     draw.blend = glIsEnabled(GL_BLEND);

@@ -14,6 +14,7 @@ struct CapturedDraw {
     std::vector<float> vertices;     // 3 per vertex
     std::vector<float> colours;      // 4 per vertex
     std::vector<float> texCoords[2]; // 2 per vertex on client units 0 and 1; empty when disabled
+    bool texturing[2];               // GL_TEXTURE_2D on texture units 0 and 1
     bool lighting, cullFace, blend, depthTest;
     GLint blendSource, blendDestination;
     GLboolean depthWrites;

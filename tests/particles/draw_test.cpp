@@ -13,6 +13,7 @@
 #include "platform/gl.h"
 #include "render/camera.h"
 #include "render/render_flags.h"
+#include "render/texture_binding.h"
 
 namespace {
 
@@ -243,6 +244,64 @@ TEST_F(ParticleDrawing, AnimatedSpriteBlendsNeighbouringFramesOnScreen) {
                           RF_NEAREST);
     expectPixel(32, 32, {0, 0, 255});
     expectPixel(8, 8, {0, 0, 0});
+}
+
+// Sprites exactly on a frame give frame B no weight, so its texture read is skipped; the picture
+// must be what reading it with weight zero gives: tinted, translucent and filtered alike.
+TEST_F(ParticleDrawing, SpritesExactlyOnAFrameSkipFrameBAndLookTheSame) {
+    // Two frames of 2 x 2 texels with different colours and opacities.
+    std::vector<uint8_t> texels;
+    for (int32_t i = 0; i < 8; ++i) {
+        const uint8_t shade = uint8_t(30 * i + 17);
+        texels.insert(texels.end(),
+                      {shade, uint8_t(255 - shade), uint8_t(90 + 20 * i), uint8_t(60 + 25 * i)});
+    }
+    Texture sheet = makeTexture(4, 2, texels);
+    SpriteAtlas atlas{&sheet, 2, 1};
+    const float positions[] = {0, 0, 0};
+    const float sizes[] = {0.6f};
+    const int32_t picture = 0;
+    const float onFrame = 0.5f, between = 0.75f;
+    auto readScreen = [] {
+        std::vector<uint8_t> pixels(kWindow * kWindow * 4);
+        glReadPixels(0, 0, kWindow, kWindow, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    glClearColor(0.3f, 0.5f, 0.7f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const std::vector<uint8_t> background = readScreen();
+    drawParticlesAnimated(&atlas, positions, nullptr, sizes, 1, camera, &between, &picture, 1.0f, 0.5f, 0,
+                          RF_ALPHA_BLEND);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawParticlesAnimated(&atlas, positions, nullptr, sizes, 1, camera, &onFrame, &picture, 1.0f, 0.5f, 0,
+                          RF_ALPHA_BLEND);
+    const std::vector<uint8_t> skipped = readScreen();
+    ASSERT_EQ(capturedDraws().size(), 2u);
+    EXPECT_TRUE(capturedDraws()[0].texturing[1]) << "frame B not read between frames";
+    EXPECT_TRUE(capturedDraws()[1].texturing[0]);
+    EXPECT_FALSE(capturedDraws()[1].texturing[1]) << "frame B read with weight zero";
+    expectStateRestored();
+
+    // The same quad with frame B read, as the cross-fade binding sets it up.
+    const CapturedDraw quad = capturedDraws()[1];
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    pushState();
+    applyRenderFlags(RF_ALPHA_BLEND | RF_NO_CULL);
+    glDisable(GL_LIGHTING);
+    bindCrossFadeTexture(&sheet, RF_ALPHA_BLEND);
+    glBegin(GL_QUADS);
+    for (int32_t v = 0; v < 4; ++v) {
+        glColor4fv(&quad.colours[4 * v]);
+        multiTexCoord2fARB(GL_TEXTURE0_ARB, quad.texCoords[0][2 * v], quad.texCoords[0][2 * v + 1]);
+        multiTexCoord2fARB(GL_TEXTURE1_ARB, quad.texCoords[1][2 * v], quad.texCoords[1][2 * v + 1]);
+        glVertex3fv(&quad.vertices[3 * v]);
+    }
+    glEnd();
+    popState();
+    const std::vector<uint8_t> read = readScreen();
+    glClearColor(0, 0, 0, 0);
+    EXPECT_NE(read, background) << "the sprite drew nothing to compare";
+    EXPECT_EQ(skipped, read);
 }
 
 TEST_F(ParticleDrawing, AnimatedWithoutFadeOrPictureArraysDrawsNothing) {
