@@ -90,8 +90,13 @@ bool openVideoEncoder(VideoWriter* writer, VideoFormat format, double fps, int c
         av_opt_set_int(encoder->priv_data, "row-mt", 1, 0);
     } else {
         av_opt_set_int(encoder->priv_data, "crf", crf, 0);
-        av_opt_set(encoder->priv_data, "preset", "fast", 0);
+        // veryfast: without a GPU the encoder shares the cores with the rasteriser, and a capture's
+        // time matters more than the few per cent of file size a slower preset saves at this quality.
+        av_opt_set(encoder->priv_data, "preset", "veryfast", 0);
     }
+    // The encoder's own threads, as many as it finds cores for (FFmpeg's default is one): they fill
+    // the core a single-threaded encoder leaves idle.
+    encoder->thread_count = 0;
     int result = avcodec_open2(encoder, codec, nullptr);
     if (result < 0) return fail(error, std::string("cannot open the ") + name + " encoder", result);
     result = avcodec_parameters_from_context(writer->videoStream->codecpar, encoder);
