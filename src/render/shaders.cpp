@@ -350,13 +350,14 @@ void edgePostProcess(float bias, float scale) {
     const float radiusx = detailX * a->scaleS / a->width;
     const float radiusy = detailY * a->scaleT / a->height;
     Texture* saved = currentRenderTarget;
+    // The picture into copy A and the depth into a copy of its own; then plain state for the passes.
+    beginPostProcess(a);
+    glBindTexture(GL_TEXTURE_2D, depthTexture.glName);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, depthTexture.width, depthTexture.height);
+    beginScene(nullptr);
     if (edgePassesShareTheirView(saved)) {
         // Every pixel of the result lies on one texel of the copies: both passes in one go, with
         // no clear (the pass covers the view) and no copy in between.
-        beginPostProcess(a);
-        glBindTexture(GL_TEXTURE_2D, depthTexture.glName);
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, depthTexture.width, depthTexture.height);
-        beginScene(nullptr);
         currentRenderTarget = saved;
         beginOverlay(RF_NO_DEPTH_TEST);
         bindEdgePass(edgeBothPassesProgram, a, radiusx, radiusy, bias, scale);
@@ -365,10 +366,6 @@ void edgePostProcess(float bias, float scale) {
         endPostProcess();
         return;
     }
-    beginPostProcess(a);
-    glBindTexture(GL_TEXTURE_2D, depthTexture.glName);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, depthTexture.width, depthTexture.height);
-    beginScene(nullptr);
     glClear(GL_COLOR_BUFFER_BIT);
     // First pass at the size of the copy, so that the second reads it back texel for texel.
     currentRenderTarget = a;
