@@ -182,12 +182,8 @@ TEST_F(ShaderPasses, NegativeBiasIgnoresFaintDifferences) {
 TEST_F(ShaderPasses, OnePassGivesTheTwoPassesPictureOnAScenePicture) {
     // A picture like a scene's: overlapping rectangles of many colours and depths, with alpha.
     drawFlatColour(0.3f, 0.6f, 0.9f, 1.0f);
+    // drawFlatColour left the projection in window pixels.
     glDepthFunc(GL_ALWAYS);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, kWidth, 0, kHeight, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
     uint32_t seed = 12345;
     auto next = [&seed](int n) {
         seed = seed * 1664525u + 1013904223u;
@@ -298,12 +294,8 @@ TEST_F(ShaderPasses, SecondPassComparesDiagonalNeighboursOnly) {
     // diagonal pass from its four corners but by the cross pass from its four sides. Here the
     // diagonal pass alone runs over a copy with one deep pixel at (20, 10).
     drawFlatColour(1.0f, 1.0f, 1.0f, 1.0f);
+    // drawFlatColour left the projection in window pixels.
     glDepthFunc(GL_ALWAYS);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, kWidth, 0, kHeight, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
     drawRectangle(20, 10, 21, 11, -0.8f);
     glDepthFunc(GL_LESS);
     glBindTexture(GL_TEXTURE_2D, depthTexture.glName);

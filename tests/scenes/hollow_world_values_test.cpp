@@ -5,18 +5,11 @@
 #include <limits>
 #include <memory>
 
+#include "camera_measures.h"
 #include "render/math_helpers.h"
 #include "scenes/hollow_world_values.h"
 
 namespace {
-
-float length3(const float* v) {
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
-float eyeDistance(const Camera& c) {
-    const float eye[3] = {c.eyeX, c.eyeY, c.eyeZ};
-    return length3(eye);
-}
 
 // A table as the scene's first frame draws it, from a given generator state.
 void randomTable(uint32_t state, float* table) {

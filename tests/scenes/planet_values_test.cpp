@@ -5,20 +5,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "camera_measures.h"
 #include "geometry/noise_spheres.h"
 #include "render/math_helpers.h"
 #include "scenes/planet_values.h"
 
 namespace {
-
-float length3(const float* v) {
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
-
-float eyeDistance(const Camera& c) {
-    const float eye[3] = {c.eyeX, c.eyeY, c.eyeZ};
-    return length3(eye);
-}
 
 void expectSameCamera(const Camera& a, const Camera& b, float demoTime) {
     EXPECT_EQ(a.eyeX, b.eyeX) << "T = " << demoTime;
