@@ -13,7 +13,7 @@ BUILD="$ROOT/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTRAVEL_FUZZ=ON \
   -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
-"$BUILD/ostravel-fuzz-seeds" "$BUILD/datafile.dat" "$BUILD/seeds"
+"$BUILD/ostravel-fuzz-seeds" "$BUILD/datafile.dat" "$BUILD/seeds" "$ROOT"/tests/platform/data/*.mp3
 
 status=0
 for target in "${TARGETS[@]}"; do
@@ -21,9 +21,10 @@ for target in "${TARGETS[@]}"; do
   findings="$BUILD/findings/$target"
   mkdir -p "$corpus" "$findings"
   echo "== $target: ${SECONDS_EACH}s"
-  # A stalled open or seek counts as a finding: ten seconds for one input is far past any real one.
+  # A stalled open or seek counts as a finding: two seconds for one input is far past any real one,
+  # even under the sanitizers.
   if ! ASAN_OPTIONS=detect_leaks=1 "$BUILD/ostravel-fuzz-$target" "$corpus" "$BUILD/seeds/$target" \
-      -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=4096 -max_len=65536 \
+      -max_total_time="$SECONDS_EACH" -timeout=2 -rss_limit_mb=4096 -max_len=65536 \
       -artifact_prefix="$findings/" -print_final_stats=1 2>"$BUILD/fuzz-$target.log"; then
     echo "$target: finding written to $findings (log: $BUILD/fuzz-$target.log)"
     status=1

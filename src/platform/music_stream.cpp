@@ -194,6 +194,30 @@ void fillDevice(void*, Uint8* bytes, int length) {
     capture(out, written);
 }
 
+// The frame count an info frame at the head of the data claims, read by a decoder that keeps the
+// data's own rate. The stream's decoder resamples to the mix rate, and libmpg123 then converts a
+// claimed count into output samples one frame at a time while it opens: a count of 2^32 - 1 in an
+// 8 kHz stream kept it busy for most of a minute. Asked at the native rate the answer is at once.
+// 0 when there is no info frame or no MPEG audio.
+int64_t claimedFrameCount(MusicStream& stream) {
+    int error = MPG123_OK;
+    mpg123_handle* probe = mpg123_new(nullptr, &error);
+    if (!probe) return 0;
+    mpg123_param(probe, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    mpg123_replace_reader_handle(probe, readMemory, seekMemory, nullptr);
+    stream.readOffset = 0;
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    int64_t claimed = 0;
+    if (mpg123_open_handle(probe, &stream) == MPG123_OK &&
+        mpg123_getformat(probe, &rate, &channels, &encoding) == MPG123_OK)
+        claimed = mpg123_framelength(probe);
+    mpg123_delete(probe);
+    stream.readOffset = 0;
+    return claimed;
+}
+
 } // namespace
 
 float soundVersion() {
@@ -259,10 +283,17 @@ MusicStream* streamOpenMemory(const uint8_t* data, int32_t length, bool loop) {
         return nullptr;
     }
     mpg123_handle* decoder = stream->decoder;
+    // An info frame that promises more frames than the data could hold even at the smallest frame
+    // size is not believed: such a header only sends the decoder's gapless bookkeeping after
+    // frames that do not exist. The stream opens as plain frames, and is damaged.
+    long flags = MPG123_GAPLESS | MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_NO_FRANKENSTEIN;
+    if (claimedFrameCount(*stream) > stream->size / kSmallestFrameBytes + 1) {
+        stream->damaged = true;
+        flags |= MPG123_IGNORE_INFOFRAME;
+    }
     // Gapless: position 0 is the first real sample after the encoder's delay. The growing
     // index keeps every frame, so that seeks land on the exact sample.
-    mpg123_param(decoder, MPG123_ADD_FLAGS,
-                 MPG123_GAPLESS | MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_NO_FRANKENSTEIN, 0.0);
+    mpg123_param(decoder, MPG123_ADD_FLAGS, flags, 0.0);
     mpg123_param(decoder, MPG123_INDEX_SIZE, -1000, 0.0);
     mpg123_format_none(decoder);
     mpg123_format(decoder, kSoundMixRate, MPG123_STEREO, MPG123_ENC_SIGNED_16);
@@ -272,19 +303,8 @@ MusicStream* streamOpenMemory(const uint8_t* data, int32_t length, bool loop) {
     int channels = 0;
     int encoding = 0;
     int32_t code = SOUND_ERR_NONE;
-    bool opened = mpg123_open_handle(decoder, stream) == MPG123_OK &&
-                  mpg123_getformat(decoder, &rate, &channels, &encoding) == MPG123_OK;
-    // An info frame that promises more frames than the data could hold even at the smallest frame
-    // size is not believed: such a header only sends the decoder's gapless bookkeeping after
-    // frames that do not exist. The stream is opened again as plain frames, and is damaged.
-    if (opened && mpg123_framelength(decoder) > stream->size / kSmallestFrameBytes + 1) {
-        stream->damaged = true;
-        mpg123_close(decoder);
-        stream->readOffset = 0;
-        mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_IGNORE_INFOFRAME, 0.0);
-        opened = mpg123_open_handle(decoder, stream) == MPG123_OK &&
-                 mpg123_getformat(decoder, &rate, &channels, &encoding) == MPG123_OK;
-    }
+    const bool opened = mpg123_open_handle(decoder, stream) == MPG123_OK &&
+                        mpg123_getformat(decoder, &rate, &channels, &encoding) == MPG123_OK;
     if (!opened) {
         code = SOUND_ERR_FILE_FORMAT;
     } else {

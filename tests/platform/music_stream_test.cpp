@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -238,6 +241,67 @@ TEST_F(MusicStreamTest, ImplausibleInfoFrameCountIsIgnored) {
         EXPECT_TRUE(streamSetTime(stream, 1500));
         EXPECT_EQ(streamGetTime(stream), 1500);
         streamClose(stream);
+    }
+}
+
+std::vector<uint8_t> readFixture(const char* name) {
+    std::vector<uint8_t> bytes;
+    if (FILE* file = std::fopen((std::string(OSTRAVEL_SOUND_FIXTURES) + "/" + name).c_str(), "rb")) {
+        uint8_t chunk[4096];
+        size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+// A short 8 kHz stream whose info frame claims 2^32 - 1 frames. The decoder resamples it to the
+// mix rate, which once made opening it take most of a minute; whatever follows the stream, the
+// open must answer within the wait (seconds are far past a real open, which takes microseconds).
+TEST_F(MusicStreamTest, InfoFrameClaimingEveryFrameOpensPromptlyAtAnyRate) {
+    const std::vector<uint8_t> head = readFixture("info_frame_claims_every_frame.mp3");
+    ASSERT_EQ(head.size(), 624u);
+    std::vector<uint8_t> zeros = head;
+    zeros.resize(head.size() + 200'000, 0);
+    std::vector<uint8_t> noise = head;
+    uint32_t state = 12345;
+    for (int i = 0; i < 400'000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        noise.push_back(static_cast<uint8_t>(state >> 24));
+    }
+    const struct {
+        const char* name;
+        const std::vector<uint8_t>& data;
+    } cases[] = {{"alone", head}, {"followed by zeros", zeros}, {"followed by noise", noise}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Opened on a thread of its own so that a stall fails the test instead of hanging the run.
+        struct Answer {
+            std::atomic<bool> ready{false};
+            MusicStream* stream = nullptr;
+            int64_t lengthFrames = 0;
+            bool damaged = false;
+        };
+        auto answer = std::make_shared<Answer>();
+        auto data = std::make_shared<std::vector<uint8_t>>(c.data);
+        std::thread([answer, data] {
+            answer->stream = streamOpenMemory(data->data(), static_cast<int32_t>(data->size()), false);
+            answer->lengthFrames = streamGetLengthFrames(answer->stream);
+            answer->damaged = streamIsDamaged(answer->stream);
+            answer->ready.store(true, std::memory_order_release);
+        }).detach();
+        const Clock::time_point limit = Clock::now() + std::chrono::seconds(10);
+        while (!answer->ready.load(std::memory_order_acquire) && Clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // On a stall the thread is left to finish on its own; it holds its data and answer.
+        ASSERT_TRUE(answer->ready.load(std::memory_order_acquire)) << "no answer in 10 s";
+        ASSERT_NE(answer->stream, nullptr) << "code " << soundError();
+        EXPECT_TRUE(answer->damaged) << "a header that lies marks the stream damaged";
+        // Its few real frames at 8 kHz, as 44.1 kHz frames: under half a second.
+        EXPECT_GT(answer->lengthFrames, 0);
+        EXPECT_LT(answer->lengthFrames, kTestRate / 2);
+        streamClose(answer->stream);
     }
 }
 
