@@ -8,8 +8,8 @@
 
 #include "assets/pack.h"
 #include "assets/texture.h"
+#include "platform/errors.h"
 #include "platform/gl.h"
-#include "shell/app.h"
 
 namespace {
 // Larger images cannot be uploaded by any driver we run on, and their padded copies would need

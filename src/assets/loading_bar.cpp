@@ -1,5 +1,6 @@
 // The start-up loading bar: one frame drawn and presented per resource created.
 #include "assets/texture.h"
+#include "platform/errors.h"
 #include "platform/gl.h"
 #include "platform/platform.h"
 #include "shell/app.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "assets/pack_directory.h"
-#include "shell/app.h"
+#include "platform/errors.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "platform/gl.h"
-#include "shell/app.h"
 
 namespace {
 

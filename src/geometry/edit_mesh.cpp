@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "geometry/scratch.h"
+#include "platform/errors.h"
 #include "platform/gl.h"
 #include "render/math_helpers.h"
-#include "shell/app.h"
 
 namespace {
 

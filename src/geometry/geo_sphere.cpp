@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "geometry/welded_spheres.h"
-#include "shell/app.h"
+#include "platform/errors.h"
 
 GeoSphere geoSphere = {};
 

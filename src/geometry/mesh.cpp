@@ -5,9 +5,9 @@
 #include <new>
 
 #include "assets/texture.h"
+#include "platform/errors.h"
 #include "platform/gl.h"
 #include "render/math_helpers.h"
-#include "shell/app.h"
 
 namespace {
 

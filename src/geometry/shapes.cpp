@@ -6,7 +6,7 @@
 #include <new>
 #include <numbers>
 
-#include "shell/app.h"
+#include "platform/errors.h"
 
 namespace {
 

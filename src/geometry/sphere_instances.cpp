@@ -5,7 +5,6 @@
 #include "geometry/welded_spheres.h"
 #include "platform/gl.h"
 #include "render/math_helpers.h"
-#include "shell/app.h"
 
 int32_t sphereChainsList = -1;
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "platform/errors.h"
 #include "render/camera.h"
-#include "shell/app.h"
 
 DepthPair depthPairsA[kMaxParticles];
 DepthPair depthPairsB[kMaxParticles];

@@ -6,10 +6,10 @@
 #include "assets/texture.h"
 #include "geometry/scratch.h"
 #include "particles/particle_batch.h"
+#include "platform/errors.h"
 #include "platform/gl.h"
 #include "render/camera.h"
 #include "render/texture_binding.h"
-#include "shell/app.h"
 
 namespace {
 

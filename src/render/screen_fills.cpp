@@ -3,7 +3,6 @@
 
 #include "platform/gl.h"
 #include "render/render_flags.h"
-#include "shell/app.h"
 
 namespace {
 // The view's corners, counter-clockwise; at z = 0 the quad lies at depth 0.5.

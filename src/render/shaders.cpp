@@ -4,6 +4,7 @@
 #include <string>
 
 #include "assets/texture.h"
+#include "platform/errors.h"
 #include "platform/gl.h"
 #include "render/letterbox.h"
 #include "render/render_flags.h"

@@ -3,8 +3,8 @@
 #include "render/texture_binding.h"
 
 #include "assets/texture.h"
+#include "platform/errors.h"
 #include "platform/gl.h"
-#include "shell/app.h"
 
 namespace {
 const float kEnvironmentColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};

@@ -1,5 +1,5 @@
-// Program-wide settings, run state and error reporting shared by every folder.
-// Defined in settings.cpp, errors.cpp, main_loop.cpp and window.cpp.
+// Program-wide settings and run state shared by every folder.
+// Defined in settings.cpp, main_loop.cpp and window.cpp.
 #pragma once
 
 #include <atomic>
@@ -23,25 +23,8 @@ extern std::atomic<int32_t> quitRequested;
 // 0 during set-up and precalculation, 1 once the music starts.
 extern int32_t demoRunning;
 
-// The caption of the window and of every message box.
-inline constexpr const char* kWindowTitle = "QRN-05: ostravel";
-
-// A failed requirement: shows the message, then tears down and exits with status 1,
-// unless "FUCK_TRESK" is set in the environment, in which case the caller goes on.
-void fatalError(const char* message);
-void fatalErrorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// A non-fatal problem: shows the message and returns.
-void warning(const char* message);
-void warningf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
 // Releases the GL context and window and restores a full-screen display mode.
 void killGlWindow();
-
-// After SIGINT or SIGTERM: tears down as Esc does (music, window, display mode) and exits with
-// the conventional status, 128 + the signal's number; otherwise returns at once. Every stretch
-// that can last (the dialog, message boxes, loading, the pause before the music, each frame)
-// calls it, so that Ctrl-C and SIGTERM stop the program promptly wherever it is.
-void stopIfSignalled();
 
 // The entry point's whole run: dialog, set-up, precalculation, music, frames, shutdown.
 // Returns the process exit status.

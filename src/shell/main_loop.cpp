@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "assets/pack.h"
+#include "platform/errors.h"
 #include "platform/platform.h"
 #include "platform/video.h"
 #include "render/render_flags.h"
@@ -18,6 +19,12 @@ namespace {
 // The viewer looks at a black frame this long before the music starts.
 constexpr int kStartPauseMilliseconds = 2000;
 constexpr int kStopPollMilliseconds = 50;
+
+// Before the process ends on a failure or a stop signal: the music off, the display given back.
+void tearDownShow() {
+    stopMusic();
+    killGlWindow();
+}
 } // namespace
 
 void runFrameLoop() {
@@ -55,6 +62,7 @@ void prepareShow(bool withSound) {
 
 int runDemo() {
     platformCatchStopSignals();
+    setExitTeardown(tearDownShow);
     // A missing or foreign pack is reported before the dialog, not seconds into the show.
     packCheck();
     runSetup();

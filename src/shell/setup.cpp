@@ -1,6 +1,7 @@
 // The set-up sequence's first part: the dialog, the window and GL context with the driver checks.
 #include <cstdlib>
 
+#include "platform/errors.h"
 #include "shell/app.h"
 #include "shell/setup.h"
 #include "shell/setup_choices.h"

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/errors.h"
 #include "platform/platform.h"
 #include "platform/video.h"
 #include "shell/app.h"

@@ -1,6 +1,7 @@
 // The setup dialog on GTK 3: logo, mode and shape lists, three options, Exit and Run.
 #include <gtk/gtk.h>
 
+#include "platform/errors.h"
 #include "platform/platform.h"
 #include "platform/toolkit.h"
 #include "platform/video.h"

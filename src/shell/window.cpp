@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/errors.h"
 #include "platform/gl.h"
 #include "platform/platform.h"
 #include "shell/app.h"

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "assets/pack.h"
+#include "platform/errors.h"
 #include "platform/music_stream.h"
 #include "platform/platform.h"
 #include "shell/app.h"

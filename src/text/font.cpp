@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/errors.h"
 #include "platform/gl.h"
 #include "render/texture_binding.h"
-#include "shell/app.h"
 
 // clang-format off
 const unsigned char fontCharacterTable[kFontCharacterCount] = {

@@ -2,9 +2,9 @@
 #include "text/overlay.h"
 
 #include "assets/texture.h"
+#include "platform/errors.h"
 #include "platform/gl.h"
 #include "render/texture_binding.h"
-#include "shell/app.h"
 
 namespace {
 // A polygon half as large again as the view, with coordinates extended to match, so the

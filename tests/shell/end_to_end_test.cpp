@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/errors.h"
 #include "platform/video.h"
-#include "shell/app.h"
 #include "shell/setup_choices.h"
 
 extern char** environ;

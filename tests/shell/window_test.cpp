@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "message_box_recorder.h"
+#include "platform/errors.h"
 #include "platform/gl.h"
 #include "platform/video.h"
 #include "shell/app.h"

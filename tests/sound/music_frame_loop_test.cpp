@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "message_box_recorder.h"
+#include "platform/errors.h"
 #include "platform/video.h"
 #include "shell/app.h"
 #include "shell/main_loop.h"

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "platform/errors.h"
 #include "platform/gl.h"
 #include "shell/app.h"
 

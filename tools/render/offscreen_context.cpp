@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "egl_context.h"
+#include "platform/errors.h"
 #include "platform/gl.h"
-#include "shell/app.h"
 
 namespace {
 bool madeThroughEgl = false;

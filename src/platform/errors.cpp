@@ -1,25 +1,32 @@
 // Fatal errors and warnings: message boxes on top of the window, then teardown or continue.
-#include "shell/app.h"
+#include "platform/errors.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/platform.h"
-#include "sound/music.h"
 
 namespace {
 // Formatted messages are cut at this length rather than overflowing.
 constexpr int kMessageBufferSize = 8000;
 char fatalBuffer[kMessageBufferSize];
 char warningBuffer[kMessageBufferSize];
+void (*exitTeardown)() = nullptr;
+
+void tearDown() {
+    if (exitTeardown) exitTeardown();
+}
 } // namespace
+
+void setExitTeardown(void (*teardown)()) {
+    exitTeardown = teardown;
+}
 
 void stopIfSignalled() {
     const int signal = platformStopSignal();
     if (!signal) return;
-    stopMusic();
-    killGlWindow();
+    tearDown();
     std::exit(128 + signal);
 }
 
@@ -27,7 +34,7 @@ void fatalError(const char* message) {
     platformMessageBox(kWindowTitle, message, MessageIcon::Error);
     stopIfSignalled();
     if (platformEnvironmentSet("FUCK_TRESK")) return;
-    killGlWindow();
+    tearDown();
     // A fatal error is a failure: the exit status says so to scripts.
     std::exit(1);
 }
