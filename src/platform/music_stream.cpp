@@ -1,30 +1,19 @@
-// The sound layer: MP3 decoding from memory with libmpg123, output and the heard position on SDL audio.
+// The sound layer on SDL audio: the MP3 decoded on the audio thread, and the heard position.
 #include "platform/music_stream.h"
 
 #include <SDL2/SDL.h>
-#include <mpg123.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 
-struct MusicStream {
-    mpg123_handle* decoder = nullptr;
-    // The MP3 in memory and the decoder's read offset in it.
-    const uint8_t* data = nullptr;
-    int64_t size = 0;
-    int64_t readOffset = 0;
-    bool loop = false;
-    int64_t lengthFrames = 0; // gapless length, > 0
-    // The data is damaged: fewer MPEG frames than its info frame promises, or a decoding error
-    // that ended it. Set on the audio thread too; read after the stream has ended.
-    std::atomic<bool> damaged{false};
+#include "platform/mp3_decoder.h"
 
-    // Decoder side, touched by the audio thread or under the device lock.
-    int64_t decodedFrame = 0; // stream frame the decoder delivers next
-    bool endReached = false;  // the last frame has gone to the device
-    bool endRaised = false;
+struct MusicStream {
+    // Touched by the audio thread or under the device lock.
+    Mp3Decoder decoder;
+    bool endRaised = false; // the end notification has gone out
     StreamCallback endCallback = nullptr;
     void* endUser = nullptr;
 
@@ -44,8 +33,6 @@ constexpr float kSoundVersion = 3.74f;
 // interpolates between buffers, so its size does not show in the picture.
 constexpr int kDeviceBufferFrames = 1024;
 constexpr int kBytesPerFrame = 2 * sizeof(int16_t);
-// No MPEG audio frame is shorter: a layer I frame at 32 kbit/s and 48 kHz has 32 bytes.
-constexpr int64_t kSmallestFrameBytes = 24;
 // The single channel a stream plays on.
 constexpr int32_t kChannel = 0;
 
@@ -112,54 +99,10 @@ int64_t heardFrame(const MusicStream& stream) {
         const int64_t elapsed = std::clamp<int64_t>(monotonicNanos() - nanos, 0, 1'000'000'000);
         frame += std::min<int64_t>(elapsed * kSoundMixRate / 1'000'000'000, span);
     }
-    if (frame >= stream.lengthFrames) frame = stream.loop ? frame % stream.lengthFrames : stream.lengthFrames;
+    const Mp3Decoder& decoder = stream.decoder;
+    if (frame >= decoder.lengthFrames)
+        frame = decoder.loop ? frame % decoder.lengthFrames : decoder.lengthFrames;
     return frame;
-}
-
-ssize_t readMemory(void* handle, void* buffer, size_t bytes) {
-    MusicStream& stream = *static_cast<MusicStream*>(handle);
-    const size_t count = std::min<size_t>(bytes, static_cast<size_t>(stream.size - stream.readOffset));
-    std::memcpy(buffer, stream.data + stream.readOffset, count);
-    stream.readOffset += static_cast<int64_t>(count);
-    return static_cast<ssize_t>(count);
-}
-
-off_t seekMemory(void* handle, off_t offset, int whence) {
-    MusicStream& stream = *static_cast<MusicStream*>(handle);
-    const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? stream.readOffset : stream.size;
-    const int64_t target = base + offset;
-    if (target < 0 || target > stream.size) return -1;
-    stream.readOffset = target;
-    return static_cast<off_t>(target);
-}
-
-// Decodes up to `frames` frames, wrapping a looping stream to its start. Returns how many
-// frames were written; fewer means the stream has ended.
-int32_t decodeInto(MusicStream& stream, int16_t* out, int32_t frames) {
-    int32_t written = 0;
-    bool rewoundWithoutData = false;
-    while (written < frames) {
-        size_t bytes = 0;
-        const int result = mpg123_read(stream.decoder, out + 2 * written,
-                                       static_cast<size_t>(frames - written) * kBytesPerFrame, &bytes);
-        const int32_t got = static_cast<int32_t>(bytes / kBytesPerFrame);
-        written += got;
-        stream.decodedFrame += got;
-        if (got > 0) rewoundWithoutData = false;
-        if ((result == MPG123_OK && got > 0) || result == MPG123_NEW_FORMAT) continue;
-        // The end of the data, or data the decoder cannot go on with.
-        if (result != MPG123_DONE && result != MPG123_OK)
-            stream.damaged.store(true, std::memory_order_relaxed);
-        if (!stream.loop || rewoundWithoutData) {
-            stream.endReached = true;
-            break;
-        }
-        mpg123_seek(stream.decoder, 0, SEEK_SET);
-        stream.decodedFrame = 0;
-        rewoundWithoutData = true;
-    }
-    if (!stream.loop && stream.decodedFrame >= stream.lengthFrames) stream.endReached = true;
-    return written;
 }
 
 void capture(const int16_t* samples, int32_t frames) {
@@ -180,42 +123,18 @@ void fillDevice(void*, Uint8* bytes, int length) {
 
     // Everything sent before this call has now been consumed by the device.
     const int64_t now = monotonicNanos();
-    if (stream->endReached) {
-        publishAnchor(*stream, stream->lengthFrames, now, 0);
+    if (stream->decoder.endReached) {
+        publishAnchor(*stream, stream->decoder.lengthFrames, now, 0);
         if (!stream->endRaised) {
             stream->endRaised = true;
             if (stream->endCallback) stream->endCallback(stream, nullptr, 0, stream->endUser);
         }
         return;
     }
-    const int64_t start = stream->decodedFrame;
-    const int32_t written = decodeInto(*stream, out, frames);
+    const int64_t start = stream->decoder.decodedFrame;
+    const int32_t written = decodeMp3(stream->decoder, out, frames);
     publishAnchor(*stream, start, now, written);
     capture(out, written);
-}
-
-// The frame count an info frame at the head of the data claims, read by a decoder that keeps the
-// data's own rate. The stream's decoder resamples to the mix rate, and libmpg123 then converts a
-// claimed count into output samples one frame at a time while it opens: a count of 2^32 - 1 in an
-// 8 kHz stream kept it busy for most of a minute. Asked at the native rate the answer is at once.
-// 0 when there is no info frame or no MPEG audio.
-int64_t claimedFrameCount(MusicStream& stream) {
-    int error = MPG123_OK;
-    mpg123_handle* probe = mpg123_new(nullptr, &error);
-    if (!probe) return 0;
-    mpg123_param(probe, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
-    mpg123_replace_reader_handle(probe, readMemory, seekMemory, nullptr);
-    stream.readOffset = 0;
-    long rate = 0;
-    int channels = 0;
-    int encoding = 0;
-    int64_t claimed = 0;
-    if (mpg123_open_handle(probe, &stream) == MPG123_OK &&
-        mpg123_getformat(probe, &rate, &channels, &encoding) == MPG123_OK)
-        claimed = mpg123_framelength(probe);
-    mpg123_delete(probe);
-    stream.readOffset = 0;
-    return claimed;
 }
 
 } // namespace
@@ -261,64 +180,9 @@ void soundClose() {
 }
 
 MusicStream* streamOpenMemory(const uint8_t* data, int32_t length, bool loop) {
-    if (!data || length <= 0) {
-        fail(SOUND_ERR_INVALID_PARAM);
-        return nullptr;
-    }
-    static const int libraryReady = mpg123_init();
-    if (libraryReady != MPG123_OK) {
-        fail(SOUND_ERR_INIT);
-        return nullptr;
-    }
     MusicStream* stream = new MusicStream;
-    stream->data = data;
-    stream->size = length;
-    stream->loop = loop;
-
-    int error = MPG123_OK;
-    stream->decoder = mpg123_new(nullptr, &error);
-    if (!stream->decoder) {
-        delete stream;
-        fail(SOUND_ERR_MEMORY);
-        return nullptr;
-    }
-    mpg123_handle* decoder = stream->decoder;
-    // An info frame that promises more frames than the data could hold even at the smallest frame
-    // size is not believed: such a header only sends the decoder's gapless bookkeeping after
-    // frames that do not exist. The stream opens as plain frames, and is damaged.
-    long flags = MPG123_GAPLESS | MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_NO_FRANKENSTEIN;
-    if (claimedFrameCount(*stream) > stream->size / kSmallestFrameBytes + 1) {
-        stream->damaged = true;
-        flags |= MPG123_IGNORE_INFOFRAME;
-    }
-    // Gapless: position 0 is the first real sample after the encoder's delay. The growing
-    // index keeps every frame, so that seeks land on the exact sample.
-    mpg123_param(decoder, MPG123_ADD_FLAGS, flags, 0.0);
-    mpg123_param(decoder, MPG123_INDEX_SIZE, -1000, 0.0);
-    mpg123_format_none(decoder);
-    mpg123_format(decoder, kSoundMixRate, MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    mpg123_replace_reader_handle(decoder, readMemory, seekMemory, nullptr);
-
-    long rate = 0;
-    int channels = 0;
-    int encoding = 0;
     int32_t code = SOUND_ERR_NONE;
-    const bool opened = mpg123_open_handle(decoder, stream) == MPG123_OK &&
-                        mpg123_getformat(decoder, &rate, &channels, &encoding) == MPG123_OK;
-    if (!opened) {
-        code = SOUND_ERR_FILE_FORMAT;
-    } else {
-        // Before the scan the frame count is the info frame's word; after it, what the data holds.
-        // An encoder may or may not count the info frame itself, hence the one frame of slack.
-        const off_t promised = mpg123_framelength(decoder);
-        if (mpg123_scan(decoder) != MPG123_OK || (stream->lengthFrames = mpg123_length(decoder)) <= 0) {
-            code = SOUND_ERR_FILE_BAD;
-        } else if (promised > 0 && mpg123_framelength(decoder) < promised - 1) {
-            stream->damaged = true;
-        }
-    }
-    if (code != SOUND_ERR_NONE) {
-        mpg123_delete(decoder);
+    if (!openMp3(stream->decoder, data, length, loop, &code)) {
         delete stream;
         fail(code);
         return nullptr;
@@ -346,7 +210,7 @@ int32_t streamPlay(MusicStream* stream, bool paused) {
     DeviceLock lock;
     output.playing = stream;
     output.paused = paused;
-    publishAnchor(*stream, stream->decodedFrame, monotonicNanos(), 0);
+    publishAnchor(*stream, stream->decoder.decodedFrame, monotonicNanos(), 0);
     lastError = SOUND_ERR_NONE;
     return kChannel;
 }
@@ -369,7 +233,7 @@ void streamClose(MusicStream* stream) {
         DeviceLock lock;
         if (output.playing == stream) output.playing = nullptr;
     }
-    mpg123_delete(stream->decoder);
+    closeMp3(stream->decoder);
     delete stream;
 }
 
@@ -380,14 +244,9 @@ int32_t streamGetTime(const MusicStream* stream) {
 
 bool streamSetTime(MusicStream* stream, int32_t ms) {
     if (!stream) return fail(SOUND_ERR_INVALID_PARAM);
-    // The first frame at or after ms, so that the position reads ms back.
-    const int64_t frame =
-        std::clamp<int64_t>((int64_t{ms} * kSoundMixRate + 999) / 1000, 0, stream->lengthFrames);
     DeviceLock lock;
-    const off_t reached = mpg123_seek(stream->decoder, static_cast<off_t>(frame), SEEK_SET);
+    const int64_t reached = seekMp3(stream->decoder, ms);
     if (reached < 0) return fail(SOUND_ERR_FILE_BAD);
-    stream->decodedFrame = reached;
-    stream->endReached = !stream->loop && reached >= stream->lengthFrames;
     stream->endRaised = false;
     // No advance until the device has taken the first buffer from the new place.
     publishAnchor(*stream, reached, monotonicNanos(), 0);
@@ -395,21 +254,21 @@ bool streamSetTime(MusicStream* stream, int32_t ms) {
 }
 
 int32_t streamGetLengthMs(const MusicStream* stream) {
-    return stream ? static_cast<int32_t>(stream->lengthFrames * 1000 / kSoundMixRate) : 0;
+    return stream ? static_cast<int32_t>(stream->decoder.lengthFrames * 1000 / kSoundMixRate) : 0;
 }
 
 int64_t streamGetLengthFrames(const MusicStream* stream) {
-    return stream ? stream->lengthFrames : 0;
+    return stream ? stream->decoder.lengthFrames : 0;
 }
 
 bool streamIsDamaged(const MusicStream* stream) {
-    return stream && stream->damaged.load(std::memory_order_relaxed);
+    return stream && stream->decoder.damaged.load(std::memory_order_relaxed);
 }
 
 int32_t streamRead(MusicStream* stream, int16_t* out, int32_t frames) {
     if (!stream || !out || frames <= 0) return 0;
-    if (stream->endReached) return 0;
-    return decodeInto(*stream, out, frames);
+    if (stream->decoder.endReached) return 0;
+    return decodeMp3(stream->decoder, out, frames);
 }
 
 void soundCaptureOutput(int16_t* destination, int32_t frames) {

@@ -1,6 +1,6 @@
 // Operating-system services the shell relies on: message boxes, sleeping, the environment, stop
-// signals and presenting a frame. Defined in message_box.cpp, system.cpp, stop_signals.cpp and
-// swap_buffers.cpp.
+// signals, presenting a frame and the frame loop. Defined in message_box.cpp, system.cpp,
+// stop_signals.cpp, swap_buffers.cpp and frames.cpp (in web/ for the browser).
 #pragma once
 
 enum class MessageIcon { Error, Warning };
@@ -10,7 +10,8 @@ enum class MessageIcon { Error, Warning };
 // goes there alone. Tests link a recorder in its place.
 void platformMessageBox(const char* caption, const char* text, MessageIcon icon);
 
-// Waits at least the given number of milliseconds.
+// Waits at least the given number of milliseconds. In a browser, during a frame, the wait is
+// taken before the next frame instead, since a page must not block.
 void platformSleep(int milliseconds);
 
 // True when the variable is present in the environment, whatever its value.
@@ -23,5 +24,10 @@ void platformCatchStopSignals();
 int platformStopSignal();
 
 // Presents the back buffer of the current GL window. Lives in a file of its own so that a test
-// can link its own definition in its place.
+// can link its own definition in its place. In a browser, outside a frame (the loading bar),
+// it hands control to the page so that the picture is shown.
 void platformSwapBuffers();
+
+// Calls step once a frame until it returns false. On the desktop it loops and then returns; in a
+// browser each call is an animation frame, and this returns at once while the frames go on.
+void platformRunFrames(bool (*step)());

@@ -6,6 +6,7 @@
 #include "assets/pack.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
+#include "platform/setup_dialog.h"
 #include "platform/video.h"
 #include "render/render_flags.h"
 #include "scenes/scenes.h"
@@ -20,24 +21,64 @@ namespace {
 constexpr int kStartPauseMilliseconds = 2000;
 constexpr int kStopPollMilliseconds = 50;
 
+// The run's exit status, known once the frames have ended.
+int exitStatus = 0;
+
 // Before the process ends on a failure or a stop signal: the music off, the display given back.
 void tearDownShow() {
     stopMusic();
     killGlWindow();
 }
+
+// After the last frame: the music off and the window closed; the status says whether the show
+// was whole.
+int endShow() {
+    // A damaged soundtrack ends before the show does: that is no finished show.
+    const bool damaged = musicEndedDamaged();
+    stopMusic();
+    killGlWindow();
+    if (damaged) {
+        std::fprintf(stderr, "%s: the soundtrack ended early: %s is damaged\n", kWindowTitle,
+                     kSoundtrackFile);
+        return 1;
+    }
+    return 0;
+}
+
+bool showFrame() {
+    if (stepFrameLoop()) return true;
+    exitStatus = endShow();
+    return false;
+}
+
+// A start asked for from outside the dialog (a web page's address): the music moves to that
+// demo time, and the clock stays there when a still was asked for.
+void startWhereAsked() {
+    float patterns = 0.0f;
+    bool frozen = false;
+    if (!platformStartRequest(&patterns, &frozen)) return;
+    seekDemo(patterns);
+    if (frozen) freezeClockAt(patterns);
+}
 } // namespace
 
-void runFrameLoop() {
+bool stepFrameLoop() {
     PlatformEvent event;
     while (quitRequested.load() == 0) {
         stopIfSignalled();
-        if (platformPeekEvent(&event)) {
-            if (event.kind == PlatformEventKind::Quit) quitRequested += 1;
-            windowProc(event);
-            continue;
+        if (!platformPeekEvent(&event)) {
+            timelineFrame();
+            platformSwapBuffers();
+            break;
         }
-        timelineFrame();
-        platformSwapBuffers();
+        if (event.kind == PlatformEventKind::Quit) quitRequested += 1;
+        windowProc(event);
+    }
+    return quitRequested.load() == 0;
+}
+
+void runFrameLoop() {
+    while (stepFrameLoop()) {
     }
 }
 
@@ -67,17 +108,8 @@ int runDemo() {
     packCheck();
     runSetup();
     prepareShow(true);
-
-    runFrameLoop();
-
-    // A damaged soundtrack ends before the show does: that is no finished show.
-    const bool damaged = musicEndedDamaged();
-    stopMusic();
-    killGlWindow();
-    if (damaged) {
-        std::fprintf(stderr, "%s: the soundtrack ended early: %s is damaged\n", kWindowTitle,
-                     kSoundtrackFile);
-        return 1;
-    }
-    return 0;
+    startWhereAsked();
+    // On the desktop this returns when the show has ended; in a browser at once.
+    platformRunFrames(showFrame);
+    return exitStatus;
 }

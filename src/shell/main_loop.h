@@ -1,6 +1,10 @@
 // The frame loop, apart from the rest of the run so that tests can drive it.
 #pragma once
 
-// Until quitRequested becomes non-zero: takes one waiting event and dispatches it, or, when
-// none waits, draws a frame and presents it. A quit event increments quitRequested.
+// One pass of the frame loop: takes the waiting events one at a time and dispatches them (a quit
+// event increments quitRequested) and, once none waits, draws a frame and presents it. False once
+// quitRequested is non-zero; no frame is drawn after that.
+bool stepFrameLoop();
+
+// Until quitRequested becomes non-zero: stepFrameLoop again and again.
 void runFrameLoop();

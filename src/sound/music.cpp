@@ -112,6 +112,10 @@ void stepFrozenClock(float patterns) {
     frozenTime += patterns;
 }
 
+void freezeClockAt(float patterns) {
+    frozenTime = patterns;
+}
+
 double musicLengthPatterns() {
     return static_cast<double>(streamGetLengthFrames(musicStream)) / kSoundMixRate / 60.0 * musicBpm / 16.0;
 }

@@ -15,7 +15,7 @@ extern float musicBpm;
 extern MusicStream* musicStream;
 extern int32_t musicChannel;
 // 0 while the clock is live; otherwise the demo time at which it stands still. Written only here,
-// through freezeOrThawClock and stepFrozenClock (the navigation keys call them).
+// through freezeOrThawClock and stepFrozenClock (the navigation keys call them) and freezeClockAt.
 extern float frozenTime;
 
 // Opens the sound output and plays the pack entry `file` from memory; `loop` (0/1) repeats it.
@@ -44,6 +44,9 @@ bool clockFrozen();
 void freezeOrThawClock();
 // Moves a frozen clock by the given number of patterns.
 void stepFrozenClock(float patterns);
+// Holds the clock at the given demo time, as Pause holds the time it reads: for a still asked
+// for by time. 0 leaves the clock live, as a frozen time of 0 means live.
+void freezeClockAt(float patterns);
 // Length of the music in patterns; 0 with no stream.
 double musicLengthPatterns();
 // Decodes the soundtrack from demo time `patterns` on (the sample seekDemo moves to) into out,
