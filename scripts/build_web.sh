@@ -19,3 +19,11 @@ WEB_BUILD_DIR=$WEB_BUILD_DIR bash "$ROOT/scripts/web_libs.sh"
 emcmake cmake -S "$ROOT" -B "$WEB_BUILD_DIR" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$WEB_BUILD_DIR" -j2
 cp "$BUILD_DIR/datafile.dat" "$WEB_BUILD_DIR/datafile.dat"
+
+# The browser tests' driver, as the committed lockfile pins it (no browser is downloaded: the
+# tests use Debian's chromium).
+tests=$ROOT/tests/web
+if [[ ! -f $tests/node_modules/.package-lock.json || $tests/package-lock.json -nt $tests/node_modules/.package-lock.json ]]; then
+  command -v npm >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm
+  npm ci --prefix "$tests" --no-audit --no-fund --loglevel=error
+fi

@@ -7,7 +7,8 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${SANITIZE_BUILD_DIR:-$ROOT/build-sanitize}
 export BUILD_DIR
-export OSTRAVEL_CMAKE_OPTIONS="-DOSTRAVEL_SANITIZE=ON"
+# The browser version's tests check the web build, not the native code the sanitizers watch.
+export OSTRAVEL_CMAKE_OPTIONS="-DOSTRAVEL_SANITIZE=ON -DOSTRAVEL_WEB_TESTS=OFF"
 source "$ROOT/scripts/setup.sh"
 source "$ROOT/scripts/suite.sh"
 # The GL driver's LLVM frees with free() what it took with operator new; that mismatch is not ours

@@ -17,3 +17,25 @@ add_test(NAME web_decoders_match_native
     ${OSTRAVEL_WEB_BUILD_DIR}/decode_check.js
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 set_tests_properties(web_decoders_match_native PROPERTIES LABELS web TIMEOUT 120)
+
+# The page in headless chromium (page_test.mjs), one test of it per CTest test. Each must report
+# exactly one pass, so that a renamed test cannot pass by matching nothing. They take turns: each
+# drives a browser that keeps both cores busy.
+find_program(NODE_PROGRAM node REQUIRED)
+set(WEB_PAGE_TESTS
+  "form=the page opens the setup form"
+  "run_starts_audio_and_clock=Run loads the pack"
+  "still=a still from the address"
+  "keys=the keys"
+  "missing_pack=a missing pack"
+  "damaged_pack=a damaged pack")
+foreach(entry ${WEB_PAGE_TESTS})
+  string(REPLACE "=" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 pattern)
+  add_test(NAME web_page_${name}
+    COMMAND ${NODE_PROGRAM} --test "--test-name-pattern=${pattern}" ${CMAKE_CURRENT_LIST_DIR}/page_test.mjs)
+  set_tests_properties(web_page_${name} PROPERTIES LABELS web TIMEOUT 180 RESOURCE_LOCK web_browser
+    PASS_REGULAR_EXPRESSION "# pass 1\n"
+    ENVIRONMENT "OSTRAVEL_WEB_DIR=${OSTRAVEL_WEB_BUILD_DIR};OSTRAVEL_NATIVE=$<TARGET_FILE:ostravel>")
+endforeach()
