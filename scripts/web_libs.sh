@@ -42,7 +42,7 @@ apt-get "${aptOwn[@]}" -qq update
 apt-get "${aptOwn[@]}" -qq source --print-uris "mpg123=$mpg123Version" "libjpeg-turbo=$jpegVersion" 2>/dev/null |
   grep "^'" | while read -r uri name _ hash; do
   [[ $name == *.asc ]] && continue
-  /usr/lib/apt/apt-helper -qq download-file "${uri//\'/}" "$WORK/$name" "$hash" >/dev/null
+  /usr/lib/apt/apt-helper -qq -o APT::Sandbox::User=root download-file "${uri//\'/}" "$WORK/$name" "$hash" >/dev/null
 done
 (cd "$WORK" && for dsc in *.dsc; do dpkg-source -q --no-check -x "$dsc" >/dev/null 2>&1; done)
 

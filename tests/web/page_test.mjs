@@ -271,9 +271,59 @@ test('the keys: Page Down jumps a pattern, Pause freezes, frozen steps are 1/256
   await sleep(600);
   assert.ok((await readClocks(page)).frameTime > stepped, 'Pause again runs the clock on');
 
+  await page.keyboard.press('Home');
+  await sleep(300);
+  assert.ok((await readClocks(page)).frameTime < 0.2, 'Home goes back to the start');
+
   await page.keyboard.press('Escape');
   await waitFor(page, () => document.getElementById('canvas') === null, 'the show to end');
   assert.equal(await page.evaluate(() => document.getElementById('note').textContent), 'The show has ended.');
+  await page.close();
+});
+
+// Presses Page Down until the clock stands in the last pattern (the music is 27.07 patterns long).
+async function jumpToTheEnd(page) {
+  for (let i = 0; i < 30 && (await readClocks(page)).frameTime < 27; ++i) {
+    await page.keyboard.press('PageDown');
+    await sleep(150);
+  }
+}
+
+test('the music\'s end ends the show; with Loop it starts over', async () => {
+  const once = await openPage('/show/');
+  await waitFor(once, () => !document.getElementById('setup').hidden, 'the form');
+  await once.click('#setup-fullscreen');
+  await once.click('#setup-run');
+  await waitForMusic(once);
+  await jumpToTheEnd(once);
+  await waitFor(once, () => document.getElementById('canvas') === null, 'the end of the show', 20000);
+  assert.equal(await once.evaluate(() => document.getElementById('note').textContent), 'The show has ended.');
+  await once.close();
+
+  const looping = await openPage('/show/');
+  await waitFor(looping, () => !document.getElementById('setup').hidden, 'the form');
+  await looping.click('#setup-fullscreen');
+  await looping.click('#setup-loop');
+  await looping.click('#setup-run');
+  await waitForMusic(looping);
+  await jumpToTheEnd(looping);
+  await waitFor(looping, () => Module._probeFrameTime() < 1, 'the music to start over', 20000);
+  assert.notEqual(await looping.evaluate(() => document.getElementById('canvas')), null);
+  await looping.close();
+});
+
+test('Exit leaves without a window or sound', async () => {
+  const page = await openPage('/show/');
+  await waitFor(page, () => !document.getElementById('setup').hidden, 'the form');
+  await page.click('#setup-exit');
+  await sleep(1000);
+  const state = await page.evaluate(() => ({
+    form: document.getElementById('setup').hidden,
+    canvas: document.getElementById('canvas') !== null,
+    audio: ostravelPage.audioContext !== null,
+    note: document.getElementById('note').textContent,
+  }));
+  assert.deepEqual(state, { form: true, canvas: false, audio: false, note: 'Left without running the show.' });
   await page.close();
 });
 
@@ -294,5 +344,14 @@ test('a damaged pack: the desktop\'s message on the page, and no form', async ()
   assert.equal(text, desktopMessage(packs.damaged));
   assert.match(text, new RegExp(`^datafile.dat is 3000000 bytes long, not ${kPackSize}:`));
   assert.equal(await page.evaluate(() => document.querySelector('.message.error h2').textContent), kWindowTitle);
+  await page.close();
+});
+
+test('the address\'s FUCK_TRESK makes a failure continuable, as the variable does on the desktop', async () => {
+  const page = await openPage('/missing/?FUCK_TRESK');
+  const text = await waitFor(page, () => document.querySelector('.message.error p')?.textContent, 'the message');
+  assert.equal(text, 'error opening datafile.dat');
+  // The program goes on past the failed check, to the form.
+  await waitFor(page, () => !document.getElementById('setup').hidden, 'the form after the message');
   await page.close();
 });

@@ -27,8 +27,11 @@ set(WEB_PAGE_TESTS
   "run_starts_audio_and_clock=Run loads the pack"
   "still=a still from the address"
   "keys=the keys"
+  "music_end=the music's end"
+  "exit=Exit leaves"
   "missing_pack=a missing pack"
-  "damaged_pack=a damaged pack")
+  "damaged_pack=a damaged pack"
+  "continuable_failure=the address's FUCK_TRESK")
 foreach(entry ${WEB_PAGE_TESTS})
   string(REPLACE "=" ";" parts "${entry}")
   list(GET parts 0 name)
