@@ -47,12 +47,18 @@ done
 (cd "$WORK" && for dsc in *.dsc; do dpkg-source -q --no-check -x "$dsc" >/dev/null 2>&1; done)
 
 # libmpg123 alone, with the portable decoder (no assembly exists for WebAssembly), without
-# output modules or network code: the show decodes from memory.
+# output modules or network code: the show decodes from memory. Each of configure's 200-odd
+# tests links a program with emcc, seconds apiece; their answers for Emscripten are kept in
+# web/mpg123-configure.cache, so that only what they do not answer is tested again. Should the
+# kept answers not suit this source, configure runs in full.
 mpg123Src=$(find "$WORK" -maxdepth 1 -type d -name 'mpg123-*' | head -1)
+mpg123Options=(--quiet --host=wasm32 --prefix="$DEPS" --disable-shared --enable-static --with-cpu=generic_fpu
+  --disable-largefile --enable-modules=no --with-audio=dummy --with-default-audio=dummy --enable-network=no
+  CFLAGS="-O2 -Wno-ignored-optimization-argument")
+cp "$ROOT/web/mpg123-configure.cache" "$WORK/mpg123.cache"
 (cd "$mpg123Src" &&
-  emconfigure ./configure --quiet --host=wasm32 --prefix="$DEPS" --disable-shared --enable-static \
-    --with-cpu=generic_fpu --disable-largefile --enable-modules=no --with-audio=dummy \
-    --with-default-audio=dummy --enable-network=no CFLAGS="-O2" >/dev/null &&
+  { emconfigure ./configure --cache-file="$WORK/mpg123.cache" "${mpg123Options[@]}" >/dev/null 2>&1 ||
+    emconfigure ./configure "${mpg123Options[@]}" >/dev/null; } &&
   emmake make -s -j"$JOBS" src/libmpg123/libmpg123.la >/dev/null)
 mkdir -p "$DEPS/lib" "$DEPS/include"
 cp "$mpg123Src/src/libmpg123/.libs/libmpg123.a" "$DEPS/lib/"

@@ -190,8 +190,16 @@ test('Run loads the pack, starts the audio, and the clock advances with it', asy
   // 16:9 in the window, no full screen (a headless browser has no screen to fill).
   await page.click('#setup-fullscreen');
   await page.click('#setup-shapes label:nth-child(3) input');
+  await page.click('#setup-antialias');
   await page.click('#setup-run');
   await waitForMusic(page);
+  // The context was made as chosen: WebGL 2 with alpha and depth, anti-aliased.
+  const attributes = await page.evaluate(() => {
+    const context = document.getElementById('canvas').getContext('webgl2');
+    return context && context.getContextAttributes();
+  });
+  assert.ok(attributes, 'a WebGL 2 context on the canvas');
+  assert.deepEqual([attributes.alpha, attributes.depth, attributes.antialias], [true, true, true]);
 
   // Every image of the pack was decoded from the fetched pack behind the 35 loading steps.
   const decoded = page.consoleLines.filter((line) => line.startsWith('decoded data/'));
@@ -246,9 +254,13 @@ test('a still from the address: no form, the time held as Pause holds it', async
 test('the keys: Page Down jumps a pattern, Pause freezes, frozen steps are 1/256, Esc ends', async () => {
   const page = await openPage('/show/');
   await waitFor(page, () => !document.getElementById('setup').hidden, 'the form');
-  await page.click('#setup-fullscreen');
+  // Full screen, as the form offers it: Run asks the browser, and the end gives the screen back.
   await page.click('#setup-run');
   await waitForMusic(page);
+  assert.equal(await page.evaluate(() => document.fullscreenElement !== null), true, 'full screen');
+  const antialias = await page.evaluate(
+    () => document.getElementById('canvas').getContext('webgl2').getContextAttributes().antialias);
+  assert.equal(antialias, false, 'no anti-aliasing unless chosen');
 
   const before = await readClocks(page);
   await page.keyboard.press('PageDown');
@@ -278,6 +290,7 @@ test('the keys: Page Down jumps a pattern, Pause freezes, frozen steps are 1/256
   await page.keyboard.press('Escape');
   await waitFor(page, () => document.getElementById('canvas') === null, 'the show to end');
   assert.equal(await page.evaluate(() => document.getElementById('note').textContent), 'The show has ended.');
+  await waitFor(page, () => document.fullscreenElement === null, 'full screen to be left', 5000);
   await page.close();
 });
 
