@@ -1,0 +1,1 @@
+ostravel_add_test(test_shell_setup_dialog ${CMAKE_CURRENT_LIST_DIR}/setup_dialog_test.cpp)
