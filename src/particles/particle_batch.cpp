@@ -77,8 +77,6 @@ void buildParticleShapes(ParticleTables& tables) {
         tables.sines[j] = float(std::sin(theta));
         tables.cosines[j] = float(std::cos(theta));
     }
-    for (int32_t i = 0; i < 4 * kParticleBatch; ++i)
-        tables.indices[i] = uint32_t(i);
     tables.shapesBuilt = true;
 }
 

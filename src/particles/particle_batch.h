@@ -22,18 +22,17 @@ void radixSortDepths(int32_t count);
 inline constexpr int32_t kParticleBatch = 1024;
 inline constexpr int32_t kAngleSteps = 1024;
 
-// Each operation's own tables, built on its first call, and its quad index array.
+// Each operation's own tables, built on its first call.
 struct ParticleTables {
     bool built;
     float sines[kAngleSteps]; // sin(j * 2 pi / 1024 - pi / 4)
     float cosines[kAngleSteps];
     int32_t randomAngles[kAngleSteps]; // randomInt values, for PARTICLE_ROTATE without rotations
     bool shapesBuilt;
-    uint32_t indices[4 * kParticleBatch]; // 0, 1, 2, ...: the corners of a whole batch
 };
 
-// The sines, cosines and indices, which draw nothing from the random generator: made while the
-// show loads, or else on the first call.
+// The sines and cosines, which draw nothing from the random generator: made while the show loads,
+// or else on the first call.
 void buildParticleShapes(ParticleTables& tables);
 // Fills the tables on the first call (the random angles drawing from the shared generator).
 void buildParticleTables(ParticleTables& tables);

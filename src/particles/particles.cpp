@@ -7,7 +7,9 @@
 #include "geometry/scratch.h"
 #include "particles/particle_batch.h"
 #include "platform/errors.h"
-#include "platform/gl.h"
+#include "render/draw_calls.h"
+#include "render/matrix_stack.h"
+#include "render/render_state.h"
 #include "render/camera.h"
 #include "render/texture_binding.h"
 
@@ -29,9 +31,7 @@ int32_t checkedCount(int32_t count) {
 int32_t prepareDrawList(const float* positions, int32_t count, const Camera& camera, int32_t options,
                         float* right, float* up) {
     computeDepthKeys(positions, count, camera);
-    float modelview[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-    billboardAxes(modelview, right, up);
+    billboardAxes(topMatrix(modelviewMatrix), right, up);
     if (options & PARTICLE_SORT) radixSortDepths(count);
     return selectVisibleParticles(count);
 }
@@ -74,38 +74,16 @@ bool fillAnimatedQuads(const SpriteAtlas& atlas, const DepthPair* list, int32_t 
 }
 
 // Unit 1 mixes in frame B by a weight of zero for a batch of sprites that all sit exactly on a
-// frame: switched off, the fixed pipeline passes unit 0's texel straight to the tint, which gives
-// the same picture and saves a texture read per pixel on a rasteriser without a GPU.
+// frame: switched off, unit 0's texel goes straight to the tint, which gives the same picture and
+// saves a texture read per pixel on a rasteriser without a GPU.
 void sampleFrameB(bool sample) {
-    activeTextureARB(GL_TEXTURE1_ARB);
-    if (sample)
-        glEnable(GL_TEXTURE_2D);
-    else
-        glDisable(GL_TEXTURE_2D);
-    activeTextureARB(GL_TEXTURE0_ARB);
+    enableTextureUnit(1, sample);
 }
 
-// One glDrawElements of n quads from client arrays; texCoordsB (unit 1) may be null.
-void submitQuads(ParticleTables& tables, int32_t n, const float* vertices, const float* colours,
-                 const float* texCoordsA, const float* texCoordsB) {
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-    disableVertexArrays();
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, vertices);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_FLOAT, 0, colours);
-    if (texCoordsB) {
-        clientActiveTextureARB(GL_TEXTURE1_ARB);
-        activeTextureARB(GL_TEXTURE1_ARB);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, 0, texCoordsB);
-    }
-    clientActiveTextureARB(GL_TEXTURE0_ARB);
-    activeTextureARB(GL_TEXTURE0_ARB);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, texCoordsA);
-    glDrawElements(GL_QUADS, 4 * n, GL_UNSIGNED_INT, tables.indices);
-    glPopClientAttrib();
+// One draw of n quads; texCoordsB (unit 1) may be null.
+void submitQuads(int32_t n, const float* vertices, const float* colours, const float* texCoordsA,
+                 const float* texCoordsB) {
+    drawVertices(Primitive::Quads, VertexInput{vertices, 3, nullptr, colours, 4, texCoordsA, 2, texCoordsB, 4 * n});
 }
 
 SpriteShape spriteShape(const float* positions, const float* rotations, const float* sizes, float sizeScale,
@@ -137,7 +115,6 @@ ParticleDraw beginParticleDraw(ParticleTables& tables, const float* positions, c
     draw.shape = spriteShape(positions, rotations, sizes, sizeScale, options, right, up);
     pushState();
     applyRenderFlags(renderFlags | RF_NO_CULL);
-    glDisable(GL_LIGHTING);
     return draw;
 }
 
@@ -148,7 +125,7 @@ void endParticleDraw(const ParticleDraw& draw) {
 
 // The draw list in batches of kParticleBatch quads, each from scratch arrays released before the
 // next. Without an atlas the quads are plain; with one, animated from fadebuf and pnumbuf.
-void drawBatches(ParticleTables& tables, const ParticleDraw& draw, const SpriteAtlas* atlas,
+void drawBatches(const ParticleTables& tables, const ParticleDraw& draw, const SpriteAtlas* atlas,
                  const float* fadebuf, const int32_t* pnumbuf, float colourScale) {
     for (int32_t first = 0; first < draw.visible; first += kParticleBatch) {
         int32_t n = draw.visible - first < kParticleBatch ? draw.visible - first : kParticleBatch;
@@ -163,7 +140,7 @@ void drawBatches(ParticleTables& tables, const ParticleDraw& draw, const SpriteA
                                                texCoordsA, texCoordsB, colours));
             else
                 fillPlainQuads(n, colourScale, texCoordsA, colours);
-            submitQuads(tables, n, vertices, colours, texCoordsA, texCoordsB);
+            submitQuads(n, vertices, colours, texCoordsA, texCoordsB);
         }
         if (vertices) scratchRelease(vertices);
     }

@@ -1,4 +1,4 @@
-// The extension list of the current GL context, searched word by word.
+// The extensions of the current GL context, looked up by name.
 #include <cstring>
 
 #include "platform/gl.h"
@@ -15,5 +15,13 @@ bool extensionListed(const char* extensions, const char* name) {
 }
 
 int32_t hasExtension(const char* name) {
-    return extensionListed(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name) ? 1 : 0;
+    if (!name) return 0;
+    // A core context lists its extensions one at a time.
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const char* extension = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (extension && std::strcmp(extension, name) == 0) return 1;
+    }
+    return 0;
 }

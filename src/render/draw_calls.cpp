@@ -1,0 +1,325 @@
+// Vertex streaming, uploaded meshes, and the uniforms every fixed-pipeline variant reads.
+#include "render/draw_calls.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gl.h"
+#include "render/matrix_stack.h"
+#include "render/program_variants.h"
+#include "render/render_state.h"
+
+void (*drawObserver)(const DrawnBatch& batch) = nullptr;
+
+namespace {
+// Attribute slots, as the programs declare them.
+constexpr GLuint kPosition = 0;
+constexpr GLuint kNormal = 1;
+constexpr GLuint kColour = 2;
+constexpr GLuint kTexCoord0 = 3;
+constexpr GLuint kTexCoord1 = 4;
+
+// The streaming buffers hold many frames' worth of the largest draws (the tunnel's cells, the
+// opening object) before they wrap and start on a fresh allocation.
+constexpr GLsizeiptr kStreamVertexBytes = 32 << 20;
+constexpr GLsizeiptr kStreamIndexBytes = 8 << 20;
+constexpr GLsizeiptr kStreamAlignment = 16;
+
+struct Stream {
+    GLuint vertexArray;
+    GLuint vertexBuffer, indexBuffer;
+    GLsizeiptr vertexOffset, indexOffset;
+};
+Stream stream;
+
+void ensureStream() {
+    if (stream.vertexArray) return;
+    glGenVertexArrays(1, &stream.vertexArray);
+    glGenBuffers(1, &stream.vertexBuffer);
+    glGenBuffers(1, &stream.indexBuffer);
+    glBindVertexArray(stream.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, stream.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, kStreamVertexBytes, nullptr, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, stream.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, kStreamIndexBytes, nullptr, GL_STREAM_DRAW);
+}
+
+GLsizeiptr alignedSize(GLsizeiptr bytes) {
+    return (bytes + kStreamAlignment - 1) / kStreamAlignment * kStreamAlignment;
+}
+
+// Makes room for bytes at the stream offset of the bound buffer of target: a buffer without it is
+// orphaned (the driver keeps the old storage for the draws that read it) and filled from the start.
+// Everything one draw streams must be asked for at once, before any of it is written.
+void reserveStream(GLenum target, GLsizeiptr capacity, GLsizeiptr& offset, GLsizeiptr bytes) {
+    if (offset + bytes <= capacity) return;
+    glBufferData(target, capacity, nullptr, GL_STREAM_DRAW);
+    offset = 0;
+}
+
+// Copies bytes into the bound buffer of target at its stream offset and returns where they went.
+// Writes into space no queued draw reads, so the driver need not wait.
+GLsizeiptr streamBytes(GLenum target, GLsizeiptr& offset, const void* data, GLsizeiptr bytes) {
+    void* mapped = glMapBufferRange(target, offset, bytes,
+                                    GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (mapped) {
+        std::memcpy(mapped, data, static_cast<size_t>(bytes));
+        glUnmapBuffer(target);
+    } else {
+        glBufferSubData(target, offset, bytes, data);
+    }
+    const GLsizeiptr at = offset;
+    offset += alignedSize(bytes);
+    return at;
+}
+
+GLsizeiptr streamVertices(const void* data, GLsizeiptr bytes) {
+    return streamBytes(GL_ARRAY_BUFFER, stream.vertexOffset, data, bytes);
+}
+
+GLsizeiptr streamIndices(const void* data, GLsizeiptr bytes) {
+    reserveStream(GL_ELEMENT_ARRAY_BUFFER, kStreamIndexBytes, stream.indexOffset, alignedSize(bytes));
+    return streamBytes(GL_ELEMENT_ARRAY_BUFFER, stream.indexOffset, data, bytes);
+}
+
+GLenum glPrimitive(Primitive primitive) {
+    switch (primitive) {
+    case Primitive::Triangles:
+    case Primitive::Quads:
+        return GL_TRIANGLES;
+    case Primitive::TriangleStrip:
+        return GL_TRIANGLE_STRIP;
+    case Primitive::TriangleFan:
+        return GL_TRIANGLE_FAN;
+    }
+    return GL_TRIANGLES;
+}
+
+// Quads are split into triangles this many at a time (the largest quad draws, the tunnel's walls,
+// take a few chunks).
+constexpr int32_t kQuadChunk = 8192;
+int32_t quadTriangles[kQuadChunk * 6];
+
+// Quads as two triangles each, split along the diagonal from their second corner to their fourth,
+// as the fixed pipeline split quads drawn from arrays (it shows in the colours interpolated across
+// a quad whose corners differ).
+void splitQuads(const int32_t* quads, int32_t indexCount, int32_t* triangles) {
+    for (int32_t q = 0; q + 3 < indexCount; q += 4) {
+        int32_t* out = triangles + q / 4 * 6;
+        out[0] = quads[q];
+        out[1] = quads[q + 1];
+        out[2] = quads[q + 3];
+        out[3] = quads[q + 1];
+        out[4] = quads[q + 2];
+        out[5] = quads[q + 3];
+    }
+}
+
+// Attributes without an array take the state's current values.
+void setCurrentAttributes(bool normals, bool colours, bool texCoords) {
+    const RenderState& s = renderState;
+    if (!normals) glVertexAttrib3f(kNormal, s.normal[0], s.normal[1], s.normal[2]);
+    if (!colours) glVertexAttrib4f(kColour, s.colour[0], s.colour[1], s.colour[2], s.colour[3]);
+    if (!texCoords) {
+        glVertexAttrib4f(kTexCoord0, 0.0f, 0.0f, 0.0f, 1.0f);
+        glVertexAttrib4f(kTexCoord1, 0.0f, 0.0f, 0.0f, 1.0f);
+    }
+}
+
+// The variant for the state, with the current matrices and fog.
+void useStateProgram() {
+    const FixedProgram* program = programVariant(programKeyOf(renderState));
+    if (!program) return;
+    glUseProgram(program->glName);
+    float modelViewProjection[16];
+    multiplyMatrices(topMatrix(projectionMatrix), topMatrix(modelviewMatrix), modelViewProjection);
+    glUniformMatrix4fv(program->modelViewProjection, 1, GL_FALSE, modelViewProjection);
+    if (program->modelView >= 0) glUniformMatrix4fv(program->modelView, 1, GL_FALSE, topMatrix(modelviewMatrix));
+    if (program->normalMatrix >= 0) {
+        float normals[9];
+        normalMatrix(topMatrix(modelviewMatrix), normals);
+        glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, normals);
+    }
+    for (int32_t unit = 0; unit < 2; ++unit) {
+        if (program->textureMatrix[unit] >= 0)
+            glUniformMatrix4fv(program->textureMatrix[unit], 1, GL_FALSE, topMatrix(textureMatrix[unit]));
+    }
+    if (program->fogEnd >= 0) {
+        const RenderState& s = renderState;
+        glUniform4fv(program->fogColour, 1, s.fogColour);
+        glUniform1f(program->fogEnd, s.fogEnd);
+        glUniform1f(program->fogScale, 1.0f / (s.fogEnd - s.fogStart));
+    }
+}
+
+// Streams one array and points the slot at it; returns where it went, or -1 for no array.
+GLsizeiptr pointAttribute(GLuint slot, const float* data, int32_t size, int32_t vertexCount) {
+    if (!data) {
+        glDisableVertexAttribArray(slot);
+        return -1;
+    }
+    const GLsizeiptr at = streamVertices(data, static_cast<GLsizeiptr>(sizeof(float)) * size * vertexCount);
+    glEnableVertexAttribArray(slot);
+    glVertexAttribPointer(slot, size, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(at));
+    return at;
+}
+
+// The input's arrays into the stream, each attribute pointed at its copy.
+void streamInput(const VertexInput& input) {
+    ensureStream();
+    glBindVertexArray(stream.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, stream.vertexBuffer);
+    const int32_t n = input.vertexCount;
+    const GLsizeiptr floatBytes = static_cast<GLsizeiptr>(sizeof(float)) * n;
+    GLsizeiptr total = alignedSize(floatBytes * input.positionSize);
+    if (input.normals) total += alignedSize(floatBytes * 3);
+    if (input.colours) total += alignedSize(floatBytes * input.colourSize);
+    if (input.texCoords) total += alignedSize(floatBytes * input.texCoordSize);
+    if (input.texCoords1) total += alignedSize(floatBytes * input.texCoordSize);
+    reserveStream(GL_ARRAY_BUFFER, kStreamVertexBytes, stream.vertexOffset, total);
+    pointAttribute(kPosition, input.positions, input.positionSize, n);
+    pointAttribute(kNormal, input.normals, 3, n);
+    pointAttribute(kColour, input.colours, input.colourSize, n);
+    const GLsizeiptr coords = pointAttribute(kTexCoord0, input.texCoords, input.texCoordSize, n);
+    if (input.texCoords1) {
+        pointAttribute(kTexCoord1, input.texCoords1, input.texCoordSize, n);
+    } else if (coords >= 0) {
+        // Unit 1 reads the same copy as unit 0.
+        glEnableVertexAttribArray(kTexCoord1);
+        glVertexAttribPointer(kTexCoord1, input.texCoordSize, GL_FLOAT, GL_FALSE, 0,
+                              reinterpret_cast<const void*>(coords));
+    } else {
+        glDisableVertexAttribArray(kTexCoord1);
+    }
+    setCurrentAttributes(input.normals != nullptr, input.colours != nullptr, input.texCoords != nullptr);
+}
+
+// Draws indexCount quad corners (indices, or 0, 1, 2, ... when null) chunk by chunk as triangles.
+void drawQuadsAsTriangles(const int32_t* indices, int32_t indexCount) {
+    for (int32_t first = 0; first + 3 < indexCount; first += 4 * kQuadChunk) {
+        const int32_t corners = std::min(indexCount - first, 4 * kQuadChunk) / 4 * 4;
+        if (indices) {
+            splitQuads(indices + first, corners, quadTriangles);
+        } else {
+            for (int32_t q = 0; q < corners / 4; ++q) {
+                const int32_t base = first + 4 * q;
+                const int32_t quad[4] = {base, base + 1, base + 2, base + 3};
+                splitQuads(quad, 4, quadTriangles + 6 * q);
+            }
+        }
+        const int32_t count = corners / 4 * 6;
+        const GLsizeiptr at = streamIndices(quadTriangles, static_cast<GLsizeiptr>(sizeof(int32_t)) * count);
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(at));
+    }
+}
+
+void submitVertices(Primitive primitive, const VertexInput& input) {
+    if (input.vertexCount <= 0 || !input.positions) return;
+    streamInput(input);
+    if (primitive == Primitive::Quads)
+        drawQuadsAsTriangles(nullptr, input.vertexCount);
+    else
+        glDrawArrays(glPrimitive(primitive), 0, input.vertexCount);
+}
+} // namespace
+
+void drawVertices(Primitive primitive, const VertexInput& input) {
+    if (drawObserver) drawObserver(DrawnBatch{primitive, &input, nullptr, input.vertexCount, nullptr});
+    applyStateToGl();
+    useStateProgram();
+    submitVertices(primitive, input);
+}
+
+void drawVerticesWithBoundProgram(Primitive primitive, const VertexInput& input) {
+    if (drawObserver) drawObserver(DrawnBatch{primitive, &input, nullptr, input.vertexCount, nullptr});
+    applyStateToGl();
+    submitVertices(primitive, input);
+}
+
+void drawIndexed(Primitive primitive, const VertexInput& input, const int32_t* indices, int32_t indexCount) {
+    if (indexCount <= 0 || input.vertexCount <= 0 || !input.positions) return;
+    if (drawObserver) drawObserver(DrawnBatch{primitive, &input, indices, indexCount, nullptr});
+    applyStateToGl();
+    useStateProgram();
+    streamInput(input);
+    if (primitive == Primitive::Quads) {
+        drawQuadsAsTriangles(indices, indexCount);
+        return;
+    }
+    const GLsizeiptr at = streamIndices(indices, static_cast<GLsizeiptr>(sizeof(int32_t)) * indexCount);
+    glDrawElements(glPrimitive(primitive), indexCount, GL_UNSIGNED_INT, reinterpret_cast<const void*>(at));
+}
+
+GpuMesh uploadMesh(Primitive primitive, const VertexInput& input, const int32_t* indices, int32_t indexCount) {
+    GpuMesh mesh{};
+    const int32_t n = input.vertexCount;
+    mesh.hasNormals = input.normals != nullptr;
+    mesh.hasColours = input.colours != nullptr;
+    mesh.hasTexCoords = input.texCoords != nullptr;
+    glGenVertexArrays(1, &mesh.vertexArray);
+    glGenBuffers(1, &mesh.vertexBuffer);
+    glGenBuffers(1, &mesh.indexBuffer);
+    glBindVertexArray(mesh.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
+
+    struct Part {
+        GLuint slot;
+        const float* data;
+        int32_t size;
+    };
+    // Unit 1 reads unit 0's coordinates unless it has its own.
+    const Part parts[] = {{kPosition, input.positions, input.positionSize},
+                          {kNormal, input.normals, 3},
+                          {kColour, input.colours, input.colourSize},
+                          {kTexCoord0, input.texCoords, input.texCoordSize},
+                          {kTexCoord1, input.texCoords1, input.texCoordSize}};
+    GLsizeiptr total = 0;
+    for (const Part& part : parts)
+        if (part.data) total += static_cast<GLsizeiptr>(sizeof(float)) * part.size * n;
+    glBufferData(GL_ARRAY_BUFFER, total, nullptr, GL_STATIC_DRAW);
+    GLsizeiptr offset = 0;
+    GLsizeiptr coordsAt = -1;
+    for (const Part& part : parts) {
+        if (!part.data) {
+            glDisableVertexAttribArray(part.slot);
+            continue;
+        }
+        const GLsizeiptr bytes = static_cast<GLsizeiptr>(sizeof(float)) * part.size * n;
+        glBufferSubData(GL_ARRAY_BUFFER, offset, bytes, part.data);
+        glEnableVertexAttribArray(part.slot);
+        glVertexAttribPointer(part.slot, part.size, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(offset));
+        if (part.slot == kTexCoord0) coordsAt = offset;
+        offset += bytes;
+    }
+    if (!input.texCoords1 && coordsAt >= 0) {
+        glEnableVertexAttribArray(kTexCoord1);
+        glVertexAttribPointer(kTexCoord1, input.texCoordSize, GL_FLOAT, GL_FALSE, 0,
+                              reinterpret_cast<const void*>(coordsAt));
+    }
+
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
+    if (primitive == Primitive::Quads) {
+        mesh.indexCount = indexCount / 4 * 6;
+        int32_t* triangles = new int32_t[static_cast<size_t>(std::max(mesh.indexCount, 1))];
+        splitQuads(indices, indexCount, triangles);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(int32_t)) * mesh.indexCount, triangles,
+                     GL_STATIC_DRAW);
+        delete[] triangles;
+    } else {
+        mesh.indexCount = indexCount;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(int32_t)) * indexCount, indices,
+                     GL_STATIC_DRAW);
+    }
+    glBindVertexArray(0);
+    return mesh;
+}
+
+void drawGpuMesh(const GpuMesh& mesh) {
+    if (!mesh.vertexArray || mesh.indexCount <= 0) return;
+    if (drawObserver) drawObserver(DrawnBatch{Primitive::Triangles, nullptr, nullptr, mesh.indexCount, &mesh});
+    applyStateToGl();
+    useStateProgram();
+    glBindVertexArray(mesh.vertexArray);
+    setCurrentAttributes(mesh.hasNormals, mesh.hasColours, mesh.hasTexCoords);
+    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+}
