@@ -149,6 +149,10 @@ void makeRenderTargets() {
     screenCopyScales(&scaleS, &scaleT);
     int32_t width = 0, height = 0;
     screenCopySize(&width, &height);
+    makeRenderTargetsOfSize(width, height, scaleS, scaleT);
+}
+
+void makeRenderTargetsOfSize(int32_t width, int32_t height, float scaleS, float scaleT) {
     makeDepth(width, height);
     screenCopyA = makeRenderTarget(width, height, scaleS, scaleT);
     screenCopyB = makeRenderTarget(width, height, scaleS, scaleT);

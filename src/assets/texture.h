@@ -105,6 +105,8 @@ void screenCopyScales(float* scaleS, float* scaleT);
 void screenCopyDetail(float* x, float* y);
 // Makes the four render targets (four loading-bar steps), the spare and the depth texture.
 void makeRenderTargets();
+// The same with screen copies (and depth) of the given size and used fractions.
+void makeRenderTargetsOfSize(int32_t width, int32_t height, float scaleS, float scaleT);
 
 // The mipmap levels below a w x h RGBA image (w and h powers of two), each half the size of the one
 // above, down to 1 x 1: 2 x 2 blocks averaged and rounded, pairs averaged and truncated once one side

@@ -10,6 +10,7 @@
 #include "render/render_state.h"
 
 void (*drawObserver)(const DrawnBatch& batch) = nullptr;
+uint32_t passProgram = 0;
 
 namespace {
 // Attribute slots, as the programs declare them.
@@ -126,8 +127,12 @@ void setCurrentAttributes(bool normals, bool colours, bool texCoords) {
     }
 }
 
-// The variant for the state, with the current matrices and fog.
+// The variant for the state, with the current matrices and fog; or the pass's own program.
 void useStateProgram() {
+    if (passProgram) {
+        glUseProgram(passProgram);
+        return;
+    }
     const FixedProgram* program = programVariant(programKeyOf(renderState));
     if (!program) return;
     glUseProgram(program->glName);
@@ -227,12 +232,6 @@ void drawVertices(Primitive primitive, const VertexInput& input) {
     if (drawObserver) drawObserver(DrawnBatch{primitive, &input, nullptr, input.vertexCount, nullptr});
     applyStateToGl();
     useStateProgram();
-    submitVertices(primitive, input);
-}
-
-void drawVerticesWithBoundProgram(Primitive primitive, const VertexInput& input) {
-    if (drawObserver) drawObserver(DrawnBatch{primitive, &input, nullptr, input.vertexCount, nullptr});
-    applyStateToGl();
     submitVertices(primitive, input);
 }
 

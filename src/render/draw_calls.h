@@ -56,6 +56,6 @@ struct DrawnBatch {
 // When set, called before every draw of the fixed-pipeline variants and of the passes.
 extern void (*drawObserver)(const DrawnBatch& batch);
 
-// For passes with programs of their own: the state goes to GL and the vertices are drawn with
-// whatever program the caller has bound.
-void drawVerticesWithBoundProgram(Primitive primitive, const VertexInput& input);
+// A screen pass's own program, with its uniforms set by the pass: while it is not 0, draws run it
+// in place of the state's variant.
+extern uint32_t passProgram;

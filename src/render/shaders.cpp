@@ -21,8 +21,8 @@ EdgeProgram edgeCrossProgram = {0, -1, -1, -1, -1, -1, -1, -1, -1};
 EdgeProgram edgeDiagonalProgram = {0, -1, -1, -1, -1, -1, -1, -1, -1};
 EdgeProgram edgeBothPassesProgram = {0, -1, -1, -1, -1, -1, -1, -1, -1};
 SepiaProgram sepiaProgram = {0, -1, -1, -1, -1};
-PresentProgram presentProgram = {0, -1, -1, -1, -1, -1, -1, -1, -1};
-PresentProgram presentImageProgram = {0, -1, -1, -1, -1, -1, -1, -1, -1};
+PresentProgram presentProgram = {0, -1, -1, -1, -1, -1, -1, -1};
+PresentProgram presentImageProgram = {0, -1, -1, -1, -1, -1, -1, -1};
 
 namespace {
 
@@ -146,12 +146,11 @@ void main()
 )";
 
 // Each step rounds to the frame buffer's eight bits, as it did when the steps were drawn one over
-// the other: the picture, times the tint (a multiplying fill), times the image (a multiplying
-// overlay), with the alpha filled to 1 in between when asked.
+// the other: the picture, then the image multiplied over it (a multiplying overlay), with the alpha
+// filled to 1 in between when asked.
 const char* const presentHead = R"(precision highp float;
 uniform sampler2D picture;
 uniform float brightness;
-uniform vec3 tint;
 uniform bool alphaFill;
 in vec2 p;
 in vec2 q;
@@ -163,7 +162,6 @@ vec4 eightBits(vec4 c)
 void main()
 {
     vec4 c = eightBits(texture(picture, p) * brightness);
-    c.rgb = eightBits(vec4(c.rgb * eightBits(vec4(tint, 1.0)).rgb, 1.0)).rgb;
     if (alphaFill) c.a = 1.0;
 )";
 const char* const presentImageLines = R"(    c = eightBits(c * eightBits(texture(image, q)));
@@ -212,7 +210,6 @@ PresentProgram loadPresentProgram(bool withImage) {
     f.picture = glGetUniformLocation(f.glName, "picture");
     f.image = glGetUniformLocation(f.glName, "image");
     f.brightness = glGetUniformLocation(f.glName, "brightness");
-    f.tint = glGetUniformLocation(f.glName, "tint");
     f.alphaFill = glGetUniformLocation(f.glName, "alphaFill");
     glUseProgram(f.glName);
     glUniform1i(f.picture, kColourUnit);
@@ -221,12 +218,14 @@ PresentProgram loadPresentProgram(bool withImage) {
     return f;
 }
 
-// The matrices for a pass's vertex stage: modelview-projection and the 2 x 2 of texture matrix 0.
+// Makes program the pass the draws run, with its vertex stage's matrices: the modelview-projection
+// and the 2 x 2 of texture matrix 0.
 void setPassMatrices(uint32_t program, int32_t modelViewProj, int32_t textureMatrixLocation) {
     float product[16];
     multiplyMatrices(topMatrix(projectionMatrix), topMatrix(modelviewMatrix), product);
     const float* texture = topMatrix(textureMatrix[0]);
     const float scale[4] = {texture[0], texture[1], texture[4], texture[5]};
+    passProgram = program;
     glUseProgram(program);
     glUniformMatrix4fv(modelViewProj, 1, GL_FALSE, product);
     glUniformMatrix2fv(textureMatrixLocation, 1, GL_FALSE, scale);
@@ -241,14 +240,6 @@ void bindEdgePass(const EdgeProgram& program, const Texture* colour, float radiu
     glUniform1f(program.scale, scale);
     bindUnitTexture(kDepthUnit, depthTexture.glName);
     bindUnitTexture(kColourUnit, colour->glName);
-}
-
-// The view's quad with coordinates 0..1, drawn with the bound pass program.
-void drawPassQuad() {
-    static constexpr float kCorners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
-    static constexpr float kTexCoords[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
-    drawVerticesWithBoundProgram(Primitive::Quads,
-                                 VertexInput{&kCorners[0][0], 2, nullptr, nullptr, 0, &kTexCoords[0][0], 2, nullptr, 4});
 }
 
 // True when the view the edge result goes to has the size of screen copy A's used area, as when a
@@ -341,7 +332,7 @@ void edgePostProcess(float bias, float scale) {
         // spare, which then becomes screen copy A.
         beginSparePass();
         bindEdgePass(edgeBothPassesProgram, a, radiusx, radiusy, bias, scale);
-        drawPassQuad();
+        drawFullScreenQuad();
         unbindScreenPass();
         endPass(saved);
         swapWithSpare(a);
@@ -351,13 +342,13 @@ void edgePostProcess(float bias, float scale) {
     // the view the picture came from.
     beginSparePass();
     bindEdgePass(edgeCrossProgram, a, radiusx, radiusy, bias, scale);
-    drawPassQuad();
+    drawFullScreenQuad();
     unbindScreenPass();
     renderState.targetWithoutDepth = saved != nullptr;
     currentRenderTarget = saved;
     beginOverlay(RF_NO_DEPTH_TEST);
     bindEdgeSecondPass(screenCopySpare, 1.0f, bias, scale);
-    drawPassQuad();
+    drawFullScreenQuad();
     unbindScreenPass();
     endPass(saved);
 }
@@ -371,6 +362,7 @@ void bindEdgeSecondPass(const Texture* colourTexture, float radius, float bias, 
 }
 
 void unbindScreenPass() {
+    passProgram = 0;
     glUseProgram(0);
     bindUnitTexture(kDepthUnit, 0);
     enableTextureUnit(kDepthUnit, false);
@@ -386,14 +378,13 @@ void sepiaPostProcess(float fade) {
     setPassMatrices(sepiaProgram.glName, sepiaProgram.modelViewProj, sepiaProgram.textureMatrix);
     glUniform1f(sepiaProgram.fade, fade);
     bindUnitTexture(kColourUnit, a->glName);
-    drawPassQuad();
+    drawFullScreenQuad();
     unbindScreenPass();
     endPass(saved);
     swapWithSpare(a);
 }
 
-void presentPicture(const Texture* picture, float brightness, const float* tint, bool alphaFill,
-                    const Texture* image) {
+void presentPicture(const Texture* picture, float brightness, bool alphaFill, const Texture* image) {
     // The view's corners half as large again, with coordinates extended to match, as the overlays
     // draw: the picture's 0..1 lands exactly on the view.
     static constexpr float kCorners[4][2] = {{-1.5f, -1.5f}, {1.5f, -1.5f}, {1.5f, 1.5f}, {-1.5f, 1.5f}};
@@ -411,10 +402,9 @@ void presentPicture(const Texture* picture, float brightness, const float* tint,
     const float imageScale[4] = {image ? image->scaleS : 1.0f, 0.0f, 0.0f, image ? image->scaleT : 1.0f};
     glUniformMatrix2fv(program.imageMatrix, 1, GL_FALSE, imageScale);
     glUniform1f(program.brightness, brightness);
-    glUniform3f(program.tint, tint ? tint[0] : 1.0f, tint ? tint[1] : 1.0f, tint ? tint[2] : 1.0f);
     glUniform1i(program.alphaFill, alphaFill ? 1 : 0);
-    drawVerticesWithBoundProgram(Primitive::Quads,
-                                 VertexInput{&kCorners[0][0], 2, nullptr, nullptr, 0, &kTexCoords[0][0], 2, nullptr, 4});
+    drawVertices(Primitive::Quads, VertexInput{&kCorners[0][0], 2, nullptr, nullptr, 0, &kTexCoords[0][0], 2, nullptr, 4});
+    passProgram = 0;
     glUseProgram(0);
     if (image) bindUnitTexture(kDepthUnit, 0);
     popState();

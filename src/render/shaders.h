@@ -19,12 +19,12 @@ struct SepiaProgram {
     int32_t modelViewProj, textureMatrix;
     int32_t tex, fade;
 };
-// A picture drawn over the view in one pass: its texel x brightness x tint, times the texel of the
+// A picture drawn over the view in one pass: its texel x brightness, times the texel of the
 // multiplied image (when one is given), with alpha from the picture or 1.
 struct PresentProgram {
     uint32_t glName;
     int32_t modelViewProj, textureMatrix, imageMatrix;
-    int32_t picture, image, brightness, tint, alphaFill;
+    int32_t picture, image, brightness, alphaFill;
 };
 
 extern EdgeProgram edgeCrossProgram;
@@ -58,8 +58,7 @@ void unbindScreenPass();
 // Tones the picture in screen copy A towards sepia by fade (0 = unchanged, 1 = full).
 void sepiaPostProcess(float fade);
 // Draws picture over the view of the current render target (or the letterboxed window) in one
-// pass: texel x brightness x tint (r, g, b), times image's texel when image is given; alpha is
-// the picture's x brightness, or 1 with alphaFill. What the separate overlay, multiply fill, alpha
-// fill and image overlay steps give, without their reads and writes of the frame buffer in between.
-void presentPicture(const Texture* picture, float brightness, const float* tint, bool alphaFill,
-                    const Texture* image);
+// pass: texel x brightness, times image's texel when image is given; alpha is the picture's x
+// brightness, or 1 with alphaFill. What the separate overlay, alpha fill and image overlay steps
+// give, to the bit, without their reads and writes of the frame buffer in between.
+void presentPicture(const Texture* picture, float brightness, bool alphaFill, const Texture* image);

@@ -7,6 +7,7 @@
 #include "render/shaders.h"
 #include "render/texture_binding.h"
 #include "scenes/scenes.h"
+#include "text/overlay.h"
 #include "shell/app.h"
 
 const Texture* frameEndImage = nullptr;
@@ -24,7 +25,16 @@ void presentScenePicture(Texture* target, const float* tint, bool alphaFill) {
     copyScreenToTexture(screenCopyA);
     currentRenderTarget = target;
     clearTarget(true, false);
-    presentPicture(screenCopyA, 1.0f, tint, alphaFill, target ? nullptr : frameEndImage);
+    const Texture* image = target ? nullptr : frameEndImage;
+    if (!tint) {
+        presentPicture(screenCopyA, 1.0f, alphaFill, image);
+        return;
+    }
+    // A tint is a multiplying fill of its own: the shaders round it to the frame buffer's bits
+    // otherwise than the blending does, and the image's multiply comes after it.
+    presentPicture(screenCopyA, 1.0f, alphaFill, nullptr);
+    fillScreen(tint[0], tint[1], tint[2], 1.0f, RF_MULTIPLY | RF_NO_DEPTH_TEST);
+    if (image) drawOverlay(image, 1.0f, RF_MULTIPLY);
 }
 
 void copySceneOut(int32_t captureFlags, Texture* target) {

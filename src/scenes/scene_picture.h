@@ -15,8 +15,8 @@ extern const Texture* frameEndImage;
 // window's size, 1 within).
 void beginScenePicture();
 // Clears target (or the window, when it is null) and draws screen copy A over its view, multiplied
-// by tint (r, g, b; null for none), with alpha 1 when alphaFill is set, and by frameEndImage when
-// target is the window.
+// by tint (r, g, b, clamped to 0..1; null for none), with alpha 1 when alphaFill is set, and by
+// frameEndImage when target is the window.
 void presentScenePicture(Texture* target, const float* tint, bool alphaFill);
 // When captureFlags asks for it (SCENE_COPY_OUT with a target), leaves the finished picture in
 // target for the timeline's cross-fade: presentScenePicture has drawn it there.
