@@ -7,7 +7,6 @@
 #include "platform/gl.h"
 #include "render/render_flags.h"
 
-RenderState renderState;
 uint32_t screenFramebuffer = 0;
 
 namespace {
@@ -54,6 +53,10 @@ RenderState startState() {
     return s;
 }
 } // namespace
+
+// GL's own defaults from the start, so that drawing before the first reset (the loading bar) sees
+// what a fresh context holds.
+RenderState renderState = startState();
 
 void resetRenderState() {
     renderState = startState();
@@ -130,8 +133,9 @@ void applyStateToGl() {
     const bool all = !applied.known;
     RenderState& g = applied.state;
 
+    // A texture without framebuffers of its own is drawn in the screen's corner and copied, as before.
     uint32_t framebuffer = screenFramebuffer;
-    if (currentRenderTarget)
+    if (currentRenderTarget && currentRenderTarget->framebuffer)
         framebuffer = s.targetWithoutDepth ? currentRenderTarget->colourFramebuffer : currentRenderTarget->framebuffer;
     if (all || applied.framebuffer != framebuffer) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);

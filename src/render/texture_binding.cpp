@@ -121,8 +121,8 @@ void copyScreenToTexture(const Texture* texture) {
         return;
     }
     bindTexture(texture, 0);
-    // A picture drawn straight into the texture is there already.
-    if (texture == currentRenderTarget) return;
+    // A picture drawn straight into the texture's own framebuffer is there already.
+    if (texture == currentRenderTarget && texture->framebuffer) return;
     applyStateToGl();
     selectTextureUnit(0);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0,

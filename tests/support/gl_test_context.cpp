@@ -8,6 +8,7 @@
 
 #include "platform/errors.h"
 #include "platform/gl.h"
+#include "render/program_variants.h"
 #include "render/render_state.h"
 #include "shell/app.h"
 
@@ -43,6 +44,8 @@ void openTestGlContext(int width, int height) {
             ADD_FAILURE() << "SDL_GL_CreateContext: " << SDL_GetError();
             std::abort();
         }
+        // As at start-up: the show's program variants exist before anything draws.
+        prepareShowPrograms();
     } else {
         SDL_SetWindowSize(testWindow, width, height);
     }
