@@ -36,9 +36,12 @@ void advanceLoadingBar() {
     disableFog();
     disableTextureUnits();
     // Resources made during start-up may leave these on; the quad is wound clockwise and the
-    // depth buffer is not cleared, so either would hide the bar.
+    // depth buffer is not cleared, so either would hide the bar. The bar's program has no alpha
+    // test and smooth colours.
     s.cullFace = false;
     s.depthTest = false;
+    s.alphaTest = false;
+    s.flatShading = false;
 
     const float x = static_cast<float>(loadingSteps) / kFullBarSteps * 2.0f - 1.0f;
     const float corners[4][2] = {{-1.0f, kHalfThickness}, {x, kHalfThickness}, {x, -kHalfThickness},

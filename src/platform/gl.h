@@ -8,15 +8,3 @@
 #else
 #include <epoxy/gl.h>
 #endif
-
-#include <cstdint>
-
-// The desktop and ES enumerants the program needs under one name where they differ.
-#ifndef GL_DEPTH_COMPONENT16
-#define GL_DEPTH_COMPONENT16 0x81A5
-#endif
-
-// 1 when name is one of the current context's extensions, else 0.
-int32_t hasExtension(const char* name);
-// The same test on a space-separated list; false when either string is missing.
-bool extensionListed(const char* extensions, const char* name);

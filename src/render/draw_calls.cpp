@@ -61,8 +61,8 @@ void reserveStream(GLenum target, GLsizeiptr capacity, GLsizeiptr& offset, GLsiz
 // Copies bytes into the bound buffer of target at its stream offset and returns where they went.
 // Writes into space no queued draw reads, so the driver need not wait.
 GLsizeiptr streamBytes(GLenum target, GLsizeiptr& offset, const void* data, GLsizeiptr bytes) {
-    void* mapped = glMapBufferRange(target, offset, bytes,
-                                    GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    void* mapped = glMapBufferRange(
+        target, offset, bytes, GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
     if (mapped) {
         std::memcpy(mapped, data, static_cast<size_t>(bytes));
         glUnmapBuffer(target);
@@ -139,7 +139,8 @@ void useStateProgram() {
     float modelViewProjection[16];
     multiplyMatrices(topMatrix(projectionMatrix), topMatrix(modelviewMatrix), modelViewProjection);
     glUniformMatrix4fv(program->modelViewProjection, 1, GL_FALSE, modelViewProjection);
-    if (program->modelView >= 0) glUniformMatrix4fv(program->modelView, 1, GL_FALSE, topMatrix(modelviewMatrix));
+    if (program->modelView >= 0)
+        glUniformMatrix4fv(program->modelView, 1, GL_FALSE, topMatrix(modelviewMatrix));
     if (program->normalMatrix >= 0) {
         float normals[9];
         normalMatrix(topMatrix(modelviewMatrix), normals);
@@ -249,7 +250,8 @@ void drawIndexed(Primitive primitive, const VertexInput& input, const int32_t* i
     glDrawElements(glPrimitive(primitive), indexCount, GL_UNSIGNED_INT, reinterpret_cast<const void*>(at));
 }
 
-GpuMesh uploadMesh(Primitive primitive, const VertexInput& input, const int32_t* indices, int32_t indexCount) {
+GpuMesh uploadMesh(Primitive primitive, const VertexInput& input, const int32_t* indices,
+                   int32_t indexCount) {
     GpuMesh mesh{};
     const int32_t n = input.vertexCount;
     mesh.hasNormals = input.normals != nullptr;
@@ -286,7 +288,8 @@ GpuMesh uploadMesh(Primitive primitive, const VertexInput& input, const int32_t*
         const GLsizeiptr bytes = static_cast<GLsizeiptr>(sizeof(float)) * part.size * n;
         glBufferSubData(GL_ARRAY_BUFFER, offset, bytes, part.data);
         glEnableVertexAttribArray(part.slot);
-        glVertexAttribPointer(part.slot, part.size, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(offset));
+        glVertexAttribPointer(part.slot, part.size, GL_FLOAT, GL_FALSE, 0,
+                              reinterpret_cast<const void*>(offset));
         if (part.slot == kTexCoord0) coordsAt = offset;
         offset += bytes;
     }
@@ -301,8 +304,8 @@ GpuMesh uploadMesh(Primitive primitive, const VertexInput& input, const int32_t*
         mesh.indexCount = indexCount / 4 * 6;
         int32_t* triangles = new int32_t[static_cast<size_t>(std::max(mesh.indexCount, 1))];
         splitQuads(indices, indexCount, triangles);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(int32_t)) * mesh.indexCount, triangles,
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(int32_t)) * mesh.indexCount,
+                     triangles, GL_STATIC_DRAW);
         delete[] triangles;
     } else {
         mesh.indexCount = indexCount;
@@ -315,7 +318,8 @@ GpuMesh uploadMesh(Primitive primitive, const VertexInput& input, const int32_t*
 
 void drawGpuMesh(const GpuMesh& mesh) {
     if (!mesh.vertexArray || mesh.indexCount <= 0) return;
-    if (drawObserver) drawObserver(DrawnBatch{Primitive::Triangles, nullptr, nullptr, mesh.indexCount, &mesh});
+    if (drawObserver)
+        drawObserver(DrawnBatch{Primitive::Triangles, nullptr, nullptr, mesh.indexCount, &mesh});
     applyStateToGl();
     useStateProgram();
     glBindVertexArray(mesh.vertexArray);

@@ -21,8 +21,8 @@ struct VertexInput {
     const float* colours;
     int32_t colourSize; // 3 or 4
     const float* texCoords;
-    int32_t texCoordSize;     // 2 or 3; every unit reads these ...
-    const float* texCoords1;  // ... unless unit 1 has its own
+    int32_t texCoordSize;    // 2 or 3; every unit reads these ...
+    const float* texCoords1; // ... unless unit 1 has its own
     int32_t vertexCount;
 };
 

@@ -25,10 +25,11 @@ void setViewportRect(int32_t x, int32_t y, int32_t width, int32_t height) {
 void setViewport() {
     // Float arithmetic, truncated toward zero: 0.9 x 800 must give 720, not 719.
     if (currentRenderTarget) {
-        setViewportRect(
-            0, 0,
-            static_cast<int32_t>(static_cast<float>(currentRenderTarget->width) * currentRenderTarget->scaleS),
-            static_cast<int32_t>(static_cast<float>(currentRenderTarget->height) * currentRenderTarget->scaleT));
+        setViewportRect(0, 0,
+                        static_cast<int32_t>(static_cast<float>(currentRenderTarget->width) *
+                                             currentRenderTarget->scaleS),
+                        static_cast<int32_t>(static_cast<float>(currentRenderTarget->height) *
+                                             currentRenderTarget->scaleT));
     } else {
         const ViewportRect band = letterboxViewport(screenWidth, screenHeight, viewportFraction);
         setViewportRect(band.x, band.y, band.width, band.height);

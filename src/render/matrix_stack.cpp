@@ -18,7 +18,7 @@ MatrixStack identityStack() {
 MatrixStack modelviewMatrix = identityStack();
 MatrixStack projectionMatrix = identityStack();
 MatrixStack textureMatrix[kTextureUnitCount] = {identityStack(), identityStack(), identityStack(),
-                                                 identityStack()};
+                                                identityStack()};
 
 void multiplyMatrices(const float* a, const float* b, float* out) {
     for (int row = 0; row < 4; ++row) {
@@ -125,8 +125,8 @@ void perspectiveMatrix(MatrixStack& stack, double fovy, double aspect, double zN
     multiplyMatrix(stack, m);
 }
 
-void orthographicMatrix(MatrixStack& stack, double left, double right, double bottom, double top, double zNear,
-                        double zFar) {
+void orthographicMatrix(MatrixStack& stack, double left, double right, double bottom, double top,
+                        double zNear, double zFar) {
     float m[16];
     std::memcpy(m, kIdentity, sizeof kIdentity);
     m[0] = static_cast<float>(2.0 / (right - left));
@@ -179,9 +179,9 @@ void normalMatrix(const float* m, float* out) {
     const float a = m[0], b = m[4], c = m[8];
     const float d = m[1], e = m[5], f = m[9];
     const float g = m[2], h = m[6], i = m[10];
-    const float cofactors[9] = {e * i - f * h, -(d * i - f * g), d * h - e * g,
-                                -(b * i - c * h), a * i - c * g, -(a * h - b * g),
-                                b * f - c * e, -(a * f - c * d), a * e - b * d};
+    const float cofactors[9] = {e * i - f * h,    -(d * i - f * g), d * h - e * g,
+                                -(b * i - c * h), a * i - c * g,    -(a * h - b * g),
+                                b * f - c * e,    -(a * f - c * d), a * e - b * d};
     const float determinant = a * cofactors[0] + b * cofactors[1] + c * cofactors[2];
     if (determinant == 0.0f || !std::isfinite(determinant)) {
         const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};

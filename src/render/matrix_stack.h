@@ -38,8 +38,8 @@ void scaleMatrix(MatrixStack& stack, float x, float y, float z);
 // A perspective of vertical field fovy (degrees) and aspect width / height; a degenerate one
 // (zero depth range, field or aspect) changes nothing.
 void perspectiveMatrix(MatrixStack& stack, double fovy, double aspect, double zNear, double zFar);
-void orthographicMatrix(MatrixStack& stack, double left, double right, double bottom, double top, double zNear,
-                        double zFar);
+void orthographicMatrix(MatrixStack& stack, double left, double right, double bottom, double top,
+                        double zNear, double zFar);
 // The view from eye towards centre with up roughly up.
 void lookAtMatrix(MatrixStack& stack, float eyeX, float eyeY, float eyeZ, float centreX, float centreY,
                   float centreZ, float upX, float upY, float upZ);

@@ -89,13 +89,14 @@ int32_t programVertexSource(ProgramKey key, bool es, char* out, int32_t size) {
         if (!samples(units[i])) continue;
         append(text, "    vec4 coords%d = texCoord%d;\n", i, i);
         switch (units[i].texGen) {
-        case TexGen::None:
+        case TexGen::Vertex:
             break;
         case TexGen::SphereMap:
-            append(text,
-                   "    coords%d.xy = r.xy / (2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0))) + "
-                   "0.5;\n",
-                   i);
+            append(
+                text,
+                "    coords%d.xy = r.xy / (2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0))) + "
+                "0.5;\n",
+                i);
             break;
         case TexGen::EyeLinear:
             append(text, "    coords%d.xy = eye.xy;\n", i);
@@ -137,7 +138,8 @@ int32_t programFragmentSource(ProgramKey key, bool es, char* out, int32_t size) 
     for (int32_t i = 0; i < 2; ++i) {
         const UnitKey& unit = units[i];
         if (!unit.enabled) continue;
-        if (samples(unit)) append(text, "    vec4 t%d = texture(texture%d, vTexCoord%d.xy / vTexCoord%d.w);\n", i, i, i, i);
+        if (samples(unit))
+            append(text, "    vec4 t%d = texture(texture%d, vTexCoord%d.xy / vTexCoord%d.w);\n", i, i, i, i);
         switch (unit.op) {
         case TextureOp::Modulate:
             append(text, "    c = c * t%d;\n", i);

@@ -19,7 +19,8 @@ int32_t programCount = 0;
 // Most draws repeat the previous draw's key.
 const FixedProgram* lastProgram = nullptr;
 
-const char* const kOpNames[] = {"modulate", "replace", "add", "add signed", "interpolate", "previous", "tint"};
+const char* const kOpNames[] = {"modulate",    "replace",  "add", "add signed",
+                                "interpolate", "previous", "tint"};
 const char* const kTexGenNames[] = {"", " sphere map", " eye linear", " planar xz", " reflection map"};
 
 uint32_t compileStage(GLenum stage, const char* source, const char* tag) {
@@ -103,14 +104,18 @@ void describeProgramKey(ProgramKey key, char* out, int32_t size) {
         if ((bits & 7u) == 0) continue;
         const uint32_t op = (bits & 7u) - 1;
         const uint32_t texGen = bits >> 3;
-        if (op >= std::size(kOpNames) || texGen >= std::size(kTexGenNames)) return describeProgramKey(kUnsupportedProgramKey, out, size);
+        if (op >= std::size(kOpNames) || texGen >= std::size(kTexGenNames))
+            return describeProgramKey(kUnsupportedProgramKey, out, size);
         if (!text.empty()) text += ", ";
         text += "unit " + std::to_string(i) + " " + kOpNames[op] + kTexGenNames[texGen];
     }
     const struct {
         ProgramKey bit;
         const char* name;
-    } extras[] = {{kProgramTint, "tint"}, {kProgramFog, "fog"}, {kProgramAlphaTest, "alpha test"}, {kProgramFlat, "flat"}};
+    } extras[] = {{kProgramTint, "tint"},
+                  {kProgramFog, "fog"},
+                  {kProgramAlphaTest, "alpha test"},
+                  {kProgramFlat, "flat"}};
     for (const auto& extra : extras) {
         if (!(key & extra.bit)) continue;
         if (!text.empty()) text += ", ";

@@ -49,7 +49,7 @@ RenderState startState() {
         channel = 1.0f;
     s.normal[2] = 1.0f;
     for (TextureUnit& unit : s.units)
-        unit = {false, TextureOp::Modulate, TexGen::None, 0};
+        unit = {false, TextureOp::Modulate, TexGen::Vertex, 0};
     return s;
 }
 } // namespace
@@ -136,7 +136,8 @@ void applyStateToGl() {
     // A texture without framebuffers of its own is drawn in the screen's corner and copied, as before.
     uint32_t framebuffer = screenFramebuffer;
     if (currentRenderTarget && currentRenderTarget->framebuffer)
-        framebuffer = s.targetWithoutDepth ? currentRenderTarget->colourFramebuffer : currentRenderTarget->framebuffer;
+        framebuffer =
+            s.targetWithoutDepth ? currentRenderTarget->colourFramebuffer : currentRenderTarget->framebuffer;
     if (all || applied.framebuffer != framebuffer) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         applied.framebuffer = framebuffer;

@@ -24,7 +24,7 @@ enum class TextureOp : uint8_t {
 };
 // Where a unit's s and t come from.
 enum class TexGen : uint8_t {
-    None,          // the vertex's texture coordinates
+    Vertex,        // the vertex's texture coordinates
     SphereMap,     // the eye-space reflection, sphere-mapped
     EyeLinear,     // eye-space x and y
     PlanarXZ,      // object-space x and z

@@ -12,7 +12,8 @@ namespace {
 constexpr float kViewCorners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
 
 void drawViewQuad() {
-    drawVertices(Primitive::Quads, VertexInput{&kViewCorners[0][0], 2, nullptr, nullptr, 0, nullptr, 0, nullptr, 4});
+    drawVertices(Primitive::Quads,
+                 VertexInput{&kViewCorners[0][0], 2, nullptr, nullptr, 0, nullptr, 0, nullptr, 4});
 }
 } // namespace
 
@@ -27,7 +28,7 @@ void beginOverlay(RenderFlags flags) {
     applyRenderFlags(flags | RF_NO_CULL | RF_NO_DEPTH_TEST);
     disableFog();
     // Coordinate generation off on the active unit, as the old overlay state had it.
-    renderState.units[renderState.activeUnit].texGen = TexGen::None;
+    renderState.units[renderState.activeUnit].texGen = TexGen::Vertex;
     renderState.flatShading = false;
     setOrtho2D();
 }
@@ -81,5 +82,6 @@ void flashScreen(float time, float intensity, float rate, float decay) {
     s.blendSource = GL_ONE;
     s.blendDestination = GL_ONE;
     setColour(brightness, brightness, brightness, 1.0f);
-    drawVertices(Primitive::TriangleFan, VertexInput{&kCorners[0][0], 2, nullptr, nullptr, 0, nullptr, 0, nullptr, 4});
+    drawVertices(Primitive::TriangleFan,
+                 VertexInput{&kCorners[0][0], 2, nullptr, nullptr, 0, nullptr, 0, nullptr, 4});
 }

@@ -70,7 +70,8 @@ const char* const edgeCrossNeighbours = R"(    float a = texture(depthtex, vec2(
 )";
 
 // The four diagonal neighbours.
-const char* const edgeDiagonalNeighbours = R"(    float a = texture(depthtex, vec2(p.x - radiusx, p.y - radiusy)).x;
+const char* const edgeDiagonalNeighbours =
+    R"(    float a = texture(depthtex, vec2(p.x - radiusx, p.y - radiusy)).x;
     float b = texture(depthtex, vec2(p.x + radiusx, p.y - radiusy)).x;
     float c = texture(depthtex, vec2(p.x + radiusx, p.y + radiusy)).x;
     float d = texture(depthtex, vec2(p.x - radiusx, p.y + radiusy)).x;
@@ -201,9 +202,9 @@ EdgeProgram loadEdgeProgram(const char* fragment) {
 
 PresentProgram loadPresentProgram(bool withImage) {
     PresentProgram f{};
-    const std::string fragment = withImage ? std::string("uniform sampler2D image;\n") + presentHead +
-                                                 presentImageLines + presentTail
-                                           : std::string(presentHead) + presentTail;
+    const std::string fragment =
+        withImage ? std::string("uniform sampler2D image;\n") + presentHead + presentImageLines + presentTail
+                  : std::string(presentHead) + presentTail;
     f.glName = loadPass(presentVertexText, fragment.c_str(), &f.modelViewProj, &f.textureMatrix);
     if (!f.glName) return f;
     f.imageMatrix = glGetUniformLocation(f.glName, "imageMatrix");
@@ -296,7 +297,8 @@ void initShaders() {
 }
 
 void setUpPostProcessing(const Texture*) {
-    edgeCrossProgram = loadEdgeProgram((std::string(edgeProgramHead) + edgeCrossNeighbours + edgeProgramTail).c_str());
+    edgeCrossProgram =
+        loadEdgeProgram((std::string(edgeProgramHead) + edgeCrossNeighbours + edgeProgramTail).c_str());
     edgeDiagonalProgram =
         loadEdgeProgram((std::string(edgeProgramHead) + edgeDiagonalNeighbours + edgeProgramTail).c_str());
     edgeBothPassesProgram = loadEdgeProgram(edgeBothPassesText);
@@ -357,7 +359,8 @@ void bindEdgeSecondPass(const Texture* colourTexture, float radius, float bias, 
     // Outlines keep their share of the picture when the copies are larger than the show's own.
     float detailX = 1.0f, detailY = 1.0f;
     screenCopyDetail(&detailX, &detailY);
-    bindEdgePass(edgeDiagonalProgram, colourTexture, detailX * radius * colourTexture->scaleS / colourTexture->width,
+    bindEdgePass(edgeDiagonalProgram, colourTexture,
+                 detailX * radius * colourTexture->scaleS / colourTexture->width,
                  detailY * radius * colourTexture->scaleT / colourTexture->height, bias, scale);
 }
 
@@ -388,7 +391,8 @@ void presentPicture(const Texture* picture, float brightness, bool alphaFill, co
     // The view's corners half as large again, with coordinates extended to match, as the overlays
     // draw: the picture's 0..1 lands exactly on the view.
     static constexpr float kCorners[4][2] = {{-1.5f, -1.5f}, {1.5f, -1.5f}, {1.5f, 1.5f}, {-1.5f, 1.5f}};
-    static constexpr float kTexCoords[4][2] = {{-0.25f, -0.25f}, {1.25f, -0.25f}, {1.25f, 1.25f}, {-0.25f, 1.25f}};
+    static constexpr float kTexCoords[4][2] = {
+        {-0.25f, -0.25f}, {1.25f, -0.25f}, {1.25f, 1.25f}, {-0.25f, 1.25f}};
     const PresentProgram& program = image ? presentImageProgram : presentProgram;
     pushState();
     beginOverlay(0);
@@ -403,7 +407,8 @@ void presentPicture(const Texture* picture, float brightness, bool alphaFill, co
     glUniformMatrix2fv(program.imageMatrix, 1, GL_FALSE, imageScale);
     glUniform1f(program.brightness, brightness);
     glUniform1i(program.alphaFill, alphaFill ? 1 : 0);
-    drawVertices(Primitive::Quads, VertexInput{&kCorners[0][0], 2, nullptr, nullptr, 0, &kTexCoords[0][0], 2, nullptr, 4});
+    drawVertices(Primitive::Quads,
+                 VertexInput{&kCorners[0][0], 2, nullptr, nullptr, 0, &kTexCoords[0][0], 2, nullptr, 4});
     passProgram = 0;
     glUseProgram(0);
     if (image) bindUnitTexture(kDepthUnit, 0);

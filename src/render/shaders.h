@@ -32,7 +32,7 @@ extern EdgeProgram edgeDiagonalProgram;
 // Both edge passes in one program, for a result drawn at the copy's own size.
 extern EdgeProgram edgeBothPassesProgram;
 extern SepiaProgram sepiaProgram;
-extern PresentProgram presentProgram;     // the picture alone
+extern PresentProgram presentProgram;      // the picture alone
 extern PresentProgram presentImageProgram; // the picture times an image
 
 // Start-up: checks that the GL runs the programs the show needs (GLSL 3.30 or GLSL ES 3.00) and

@@ -59,7 +59,7 @@ void setTextureParameters(RenderFlags flags) {
     else if (f & RF_REFLECTION_MAP)
         texGen = TexGen::ReflectionMap;
     else
-        texGen = TexGen::None;
+        texGen = TexGen::Vertex;
 }
 
 void bindTexture(const Texture* texture, RenderFlags flags) {
@@ -97,7 +97,8 @@ void bindTwoTextures(const Texture* textureA, RenderFlags flagsA, const Texture*
     enableTextureUnit(3, false);
     enableTextureUnit(2, false);
     // The vertex alpha is the blend weight on unit 1, so it must not darken texel A here.
-    bindOnUnit(0, textureA, flagsA, (combineFlags & RF_ALPHA_BLEND) ? TextureOp::Replace : TextureOp::Modulate);
+    bindOnUnit(0, textureA, flagsA,
+               (combineFlags & RF_ALPHA_BLEND) ? TextureOp::Replace : TextureOp::Modulate);
 
     TextureOp op = TextureOp::Previous;
     if (combineFlags & RF_ADDITIVE)

@@ -44,7 +44,9 @@ void releaseWindow() {
     }
 }
 
-DriverFacts readDriverFacts() {
+} // namespace
+
+DriverFacts readCurrentDriverFacts() {
     DriverFacts facts{};
     // GL_MAJOR_VERSION is unknown to drivers older than 3.0: parse the version string.
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -62,7 +64,6 @@ DriverFacts readDriverFacts() {
     facts.hasChoosePixelFormat = platformGetProcAddress("glXChooseFBConfig") != nullptr;
     return facts;
 }
-} // namespace
 
 PlatformWindow* currentGlWindow() {
     return glWindow;
@@ -111,7 +112,7 @@ void checkDriverFacts(const DriverFacts& facts) {
 }
 
 void checkExtensions() {
-    checkDriverFacts(readDriverFacts());
+    checkDriverFacts(readCurrentDriverFacts());
     if (!createFinalWindow(fullscreen, 16, kWindowTitle, 0, 0, antiAlias))
         fatalError(antiAlias == 1 ? "Multisample init failed!" : "window init failed");
 }

@@ -32,6 +32,8 @@ struct DriverFacts {
     bool hasChoosePixelFormat;          // the attribute-based format choice of the window system
 };
 
+// What the current context offers.
+DriverFacts readCurrentDriverFacts();
 // The checks of checkExtensions on the given facts: fatal errors in order, and antiAlias cleared
 // with a warning when multisampling cannot be had.
 void checkDriverFacts(const DriverFacts& facts);

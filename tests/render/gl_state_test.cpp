@@ -96,7 +96,7 @@ TEST_F(GlStateTest, ResetSetsTheStartupDefaultsInTheStateAndInGl) {
     EXPECT_TRUE(s.depthLessEqual);
     EXPECT_TRUE(s.depthWrite);
     EXPECT_FALSE(s.units[0].enabled);
-    EXPECT_EQ(s.units[0].texGen, TexGen::None);
+    EXPECT_EQ(s.units[0].texGen, TexGen::Vertex);
     EXPECT_FALSE(s.flatShading);
     // The alpha test is on, with a function that passes everything.
     EXPECT_TRUE(s.alphaTest);
@@ -251,7 +251,7 @@ TEST_F(GlStateTest, FullScreenQuadGivesBothUnitsTheSameCoordinates) {
         loadIdentity(textureMatrix[unit]);
         beginOverlay(0);
         bindUnitTexture(unit, name);
-        renderState.units[unit] = {true, TextureOp::Replace, TexGen::None, name};
+        renderState.units[unit] = {true, TextureOp::Replace, TexGen::Vertex, name};
         drawFullScreenQuad();
         renderState.units[unit].enabled = false;
         // (0, 0) lands bottom left.
@@ -330,7 +330,7 @@ TEST_F(GlStateTest, DisablingUnitsTurnsEveryUnitOffAndKeepsWhatIsBound) {
         EXPECT_EQ(renderState.units[unit].glName, 7u) << "unit " << unit;
     }
     for (TextureUnit& unit : renderState.units)
-        unit = {false, TextureOp::Modulate, TexGen::None, 0};
+        unit = {false, TextureOp::Modulate, TexGen::Vertex, 0};
 }
 
 // Fog mixes towards its colour with the distance from the eye: none before the start, all of it at

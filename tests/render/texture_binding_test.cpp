@@ -24,16 +24,17 @@ struct ParameterCase {
 };
 
 constexpr ParameterCase kParameterCases[] = {
-    {"plain", 0, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT, TexGen::None},
-    {"no mipmaps", RF_NO_MIPMAPS, GL_LINEAR, GL_LINEAR, GL_REPEAT, TexGen::None},
-    {"trilinear", RF_TRILINEAR, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT, TexGen::None},
+    {"plain", 0, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT, TexGen::Vertex},
+    {"no mipmaps", RF_NO_MIPMAPS, GL_LINEAR, GL_LINEAR, GL_REPEAT, TexGen::Vertex},
+    {"trilinear", RF_TRILINEAR, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT, TexGen::Vertex},
     {"trilinear without mipmaps", RF_TRILINEAR | RF_NO_MIPMAPS, GL_LINEAR, GL_LINEAR, GL_REPEAT,
-     TexGen::None},
-    {"nearest", RF_NEAREST, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, GL_REPEAT, TexGen::None},
-    {"nearest without mipmaps", RF_NEAREST | RF_NO_MIPMAPS, GL_NEAREST, GL_NEAREST, GL_REPEAT, TexGen::None},
+     TexGen::Vertex},
+    {"nearest", RF_NEAREST, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, GL_REPEAT, TexGen::Vertex},
+    {"nearest without mipmaps", RF_NEAREST | RF_NO_MIPMAPS, GL_NEAREST, GL_NEAREST, GL_REPEAT,
+     TexGen::Vertex},
     {"nearest ignores trilinear", RF_NEAREST | RF_TRILINEAR, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, GL_REPEAT,
-     TexGen::None},
-    {"clamp", RF_CLAMP, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_CLAMP_TO_EDGE, TexGen::None},
+     TexGen::Vertex},
+    {"clamp", RF_CLAMP, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_CLAMP_TO_EDGE, TexGen::Vertex},
     {"sphere map", RF_SPHERE_MAP, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT, TexGen::SphereMap},
     {"sphere map beats eye linear", RF_SPHERE_MAP | RF_EYE_LINEAR, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR,
      GL_REPEAT, TexGen::SphereMap},
@@ -44,7 +45,8 @@ constexpr ParameterCase kParameterCases[] = {
      GL_REPEAT, TexGen::EyeLinear},
     {"reflection map", RF_REFLECTION_MAP, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT,
      TexGen::ReflectionMap},
-    {"bits of other readers", ~RF_TEXTURE_MASK, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT, TexGen::None},
+    {"bits of other readers", ~RF_TEXTURE_MASK, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT,
+     TexGen::Vertex},
 };
 
 GLint texParameter(GLenum name) {
@@ -122,7 +124,7 @@ TEST_P(TextureParametersTest, FlagsSetFilterWrapAndGeneration) {
     EXPECT_EQ(texParameter(GL_TEXTURE_WRAP_T), c.wrap);
     // The coordinates of the active unit, and only its.
     EXPECT_EQ(renderState.units[1].texGen, c.texGen);
-    EXPECT_EQ(renderState.units[0].texGen, TexGen::None);
+    EXPECT_EQ(renderState.units[0].texGen, TexGen::Vertex);
     bindUnitTexture(1, 0);
     glDeleteTextures(1, &name);
 }
@@ -168,7 +170,7 @@ TEST_F(TextureBindingTest, BindTextureUsesUnitZeroWithItsScalesAndCreationFlags)
     EXPECT_EQ(parameterOf(plain->glName, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
     EXPECT_EQ(parameterOf(plain->glName, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
     EXPECT_EQ(parameterOf(plain->glName, GL_TEXTURE_WRAP_T), GL_REPEAT);
-    EXPECT_EQ(renderState.units[0].texGen, TexGen::None);
+    EXPECT_EQ(renderState.units[0].texGen, TexGen::Vertex);
     EXPECT_TRUE(isIdentity(getMatrix(textureMatrix[0])));
 }
 

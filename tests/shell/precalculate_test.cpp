@@ -54,7 +54,12 @@ TEST(Precalculate, MakesEveryResourceBehindThirtyFiveLoadingBarSteps) {
          {boxMesh, sphereMesh, wrappedSphereMesh, openSphereMesh, gridMesh, tubeMesh, bevelledCubeMesh})
         EXPECT_NE(mesh, nullptr);
     EXPECT_NE(sepiaProgram.glName, 0u);
-    EXPECT_NE(sepiaVertexProgram.glName, 0u);
+    EXPECT_NE(edgeBothPassesProgram.glName, 0u);
+    EXPECT_NE(presentImageProgram.glName, 0u);
+    // Screen copy A, its spare and the shared depth can be drawn into.
+    for (const Texture* target : {screenCopyA, screenCopySpare, screenCopyB, screenCopyC, target256})
+        EXPECT_NE(target->framebuffer, 0u);
+    EXPECT_TRUE(glIsTexture(depthTexture.glName));
 }
 
 TEST(PrecalculateDeathTest, MissingDataPackStopsAtTheFirstTexture) {

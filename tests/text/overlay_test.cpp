@@ -80,7 +80,7 @@ TEST_F(OverlayTest, ImageIsShownUprightOverTheBandOnly) {
     EXPECT_TRUE(colourNear(bandPixel(0.0f, 1.0f), kRed));
     EXPECT_TRUE(colourNear(bandPixel(1.0f, 0.0f), kYellow));
     EXPECT_TRUE(colourNear(readPixel(100, kBandBottom - 1), {0, 0, 0, 255})); // bars untouched
-    EXPECT_TRUE(renderState.depthTest); // state restored
+    EXPECT_TRUE(renderState.depthTest);                                       // state restored
     EXPECT_TRUE(renderState.cullFace);
 }
 
