@@ -67,10 +67,10 @@ constexpr RampStop kAtomStops[] = {
 // copies, and its columns overlap at grazing angles: the colours stay well below white, red lowest,
 // so that where layers pile up the tunnel glows cyan and blue instead of washing out.
 constexpr RampStop kBlueStops[] = {
-    {0.00f, {0.16f, 0.40f, 0.62f}},
-    {0.30f, {0.06f, 0.24f, 0.56f}},
-    {0.65f, {0.02f, 0.08f, 0.32f}},
-    {1.00f, {0.00f, 0.01f, 0.08f}},
+    {0.00f, {0.10f, 0.30f, 0.56f}},
+    {0.30f, {0.04f, 0.18f, 0.50f}},
+    {0.65f, {0.015f, 0.06f, 0.28f}},
+    {1.00f, {0.00f, 0.01f, 0.07f}},
 };
 
 constexpr RampStop kTreeStops[] = {
