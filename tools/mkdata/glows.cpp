@@ -119,7 +119,7 @@ Image makePuffColourImage() {
             // Blue keeps even the bright middles low in luminance, so that the white title still
             // stands out from a cloud of them.
             double light = clamp01(smoothstep(0.0, 0.9, d) * (0.8 + 0.4 * puffGrain(dx, dy, 314)));
-            Rgb edge{0.20f, 0.26f, 0.60f}, middle{0.56f, 0.60f, 0.95f};
+            Rgb edge{0.22f, 0.32f, 0.60f}, middle{0.50f, 0.62f, 0.88f};
             setPixel(image, x, y, lerp(edge, middle, float(light)));
         }
     return image;
