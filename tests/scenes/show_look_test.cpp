@@ -177,7 +177,8 @@ TEST_F(ShowLook, TitleStandsOutFromThePuffCloud) {
 double changedShare(const Frame& a, const Frame& b) {
     int changed = 0;
     for (size_t i = 0; i < a.size(); ++i)
-        changed += std::abs(a[i].r - b[i].r) > 8 || std::abs(a[i].g - b[i].g) > 8 || std::abs(a[i].b - b[i].b) > 8;
+        changed +=
+            std::abs(a[i].r - b[i].r) > 8 || std::abs(a[i].g - b[i].g) > 8 || std::abs(a[i].b - b[i].b) > 8;
     return double(changed) / double(a.size());
 }
 

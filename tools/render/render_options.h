@@ -18,7 +18,7 @@ struct RenderOptions {
     bool single = true; // --time T, else --from A --to B --fps F (or --whole --fps F)
     float time = 0.0f;  // demo time in patterns
     float from = 0.0f, to = 0.0f, fps = 30.0f;
-    float step = 0.0f; // --step: patterns from one tile of a contact sheet to the next
+    float step = 0.0f;  // --step: patterns from one tile of a contact sheet to the next
     bool whole = false; // --whole: from 0 to the end of the music, known once the music is open
     int width = 1280, height = 720;
     int shape = 2;   // 0 = 4:3, 1 = 16:10, 2 = 16:9

@@ -3,13 +3,13 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-
-#include "png_writer.h"
 
 namespace {
 constexpr const char* kLabelFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -18,10 +18,8 @@ constexpr int kLabelPixels = 11;
 constexpr uint8_t kBackground = 24;
 constexpr uint8_t kInk = 225;
 
-// Row y counted from the top of the sheet, in the bottom-up buffer.
-uint8_t* sheetPixel(ContactSheet* sheet, int x, int yFromTop) {
-    const size_t row = static_cast<size_t>(sheet->height - 1 - yFromTop);
-    return &sheet->pixels[(row * sheet->width + x) * 4];
+uint8_t* sheetPixel(ContactSheet* sheet, int x, int y) {
+    return &sheet->pixels[(static_cast<size_t>(y) * sheet->width + x) * 3];
 }
 
 void drawLabel(ContactSheet* sheet, int left, int baseline, const char* text) {
@@ -82,20 +80,19 @@ bool openSheet(ContactSheet* sheet, int tileCount, int tileWidth, int tileHeight
     sheet->face = face;
     sheet->width = static_cast<int>(width);
     sheet->height = static_cast<int>(height);
-    sheet->pixels.assign(static_cast<size_t>(width) * height * 4, kBackground);
-    for (size_t i = 3; i < sheet->pixels.size(); i += 4)
-        sheet->pixels[i] = 255;
+    sheet->pixels.assign(static_cast<size_t>(width) * height * 3, kBackground);
     return true;
 }
 
 void placeSheetTile(ContactSheet* sheet, int index, const uint8_t* rgba, const char* label) {
     const int left = (index % sheet->columns) * sheet->tileWidth;
     const int top = (index / sheet->columns) * (sheet->tileHeight + kSheetLabelHeight);
-    const size_t rowBytes = static_cast<size_t>(sheet->tileWidth) * 4;
     for (int y = 0; y < sheet->tileHeight; y++) {
         // Tile row y from the top is row tileHeight - 1 - y of the bottom-up frame.
-        const uint8_t* source = rgba + static_cast<size_t>(sheet->tileHeight - 1 - y) * rowBytes;
-        std::memcpy(sheetPixel(sheet, left, top + y), source, rowBytes);
+        const uint8_t* source = rgba + static_cast<size_t>(sheet->tileHeight - 1 - y) * sheet->tileWidth * 4;
+        uint8_t* target = sheetPixel(sheet, left, top + y);
+        for (int x = 0; x < sheet->tileWidth; x++)
+            std::memcpy(target + x * 3, source + x * 4, 3);
     }
     drawLabel(sheet, left + 4, top + sheet->tileHeight + kSheetLabelHeight - 4, label);
 }
@@ -112,7 +109,19 @@ std::string sheetTimeLabel(double time) {
 }
 
 bool writeSheet(ContactSheet* sheet, const char* path) {
-    const bool written = writePng(path, sheet->pixels.data(), sheet->width, sheet->height);
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(sheet->width);
+    image.height = static_cast<png_uint_32>(sheet->height);
+    image.format = PNG_FORMAT_RGB;
+    // Written beside the path and renamed when whole, as the frames are.
+    const std::string partial = std::string(path) + "." + std::to_string(getpid()) + ".part";
+    bool written = png_image_write_to_file(&image, partial.c_str(), 0, sheet->pixels.data(), 0, nullptr) != 0;
+    if (written && std::rename(partial.c_str(), path) != 0) {
+        std::remove(partial.c_str());
+        written = false;
+    }
     closeSheet(sheet);
     return written;
 }

@@ -15,8 +15,8 @@ struct ContactSheet {
     int tileWidth = 0, tileHeight = 0;
     int columns = 0, rows = 0;
     int width = 0, height = 0;
-    // RGBA, bottom row first, the layout the PNG writer takes from GL.
-    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> pixels; // RGB, top row first
+
     void* library = nullptr; // FreeType's, kept opaque so that users need not include its headers
     void* face = nullptr;
 };
@@ -34,6 +34,7 @@ void placeSheetTile(ContactSheet* sheet, int index, const uint8_t* rgba, const c
 // The label of a demo time: the time in patterns with no trailing zeros, "2.5", "17.0625".
 std::string sheetTimeLabel(double time);
 
-// Writes the sheet as a PNG file and releases the font; false when the file cannot be written.
+// Writes the sheet as a compact PNG file (it is kept and passed round, unlike a range's frames) and
+// releases the font; false when the file cannot be written.
 bool writeSheet(ContactSheet* sheet, const char* path);
 void closeSheet(ContactSheet* sheet);
