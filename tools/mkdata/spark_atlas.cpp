@@ -42,7 +42,7 @@ Cell cellAt(int column, int row, double x, double y) {
         // shell round a clear middle.
         double shell = detExp(-((r - 0.42) * (r - 0.42)) / 0.006);
         double fill = (1.0 - smoothstep(0.30, 0.45, r)) * (0.04 + 0.08 * n);
-        double d = clamp01(shell * 0.40 + fill) * window(r);
+        double d = clamp01(shell * 0.28 + fill) * window(r);
         Rgb c = lerp(Rgb{0.80f, 0.32f, 0.10f}, Rgb{1.0f, 0.78f, 0.40f}, float(clamp01(shell * 1.2)));
         return {c, d};
     }
