@@ -43,7 +43,7 @@ extern "C" void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, c
 
 namespace {
 
-// The size the figures are measured at.
+// Frames are judged at the size of a viewer's window: the show's picture scaled to 1280 x 720.
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
