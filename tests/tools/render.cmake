@@ -34,3 +34,7 @@ ostravel_add_benchmark(bench_tools_png_writer ${CMAKE_CURRENT_LIST_DIR}/png_writ
 if(TARGET bench_tools_png_writer)
   target_link_libraries(bench_tools_png_writer PRIVATE ostravel_render_lib)
 endif()
+
+# The contact sheet's layout, labels and file from known tiles.
+ostravel_add_test(test_tools_sheet_writer ${CMAKE_CURRENT_LIST_DIR}/sheet_writer_test.cpp)
+target_link_libraries(test_tools_sheet_writer PRIVATE ostravel_render_lib)

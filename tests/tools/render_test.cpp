@@ -88,6 +88,45 @@ TEST(OfflineRenderer, RangeWritesNumberedFramesInOrder) {
     EXPECT_TRUE(readFile("render_range/000007.png").empty());
 }
 
+// A contact sheet of three moments: its first tile is the frame a single render makes of the same
+// moment (both drawn first after start-up), the next tiles follow in time, each labelled.
+TEST(OfflineRenderer, SheetHoldsTheRangesFramesInOrderWithLabels) {
+    ASSERT_EQ(
+        runRenderer("--from 1 --to 1.5 --step 0.25 --size 64x36 --quiet --sheet " + ownName("sheet.png")), 0)
+        << readFile(ownName("stderr.txt"));
+    ASSERT_EQ(runRenderer("--time 1 --size 64x36 --out " + ownName("first.png")), 0)
+        << readFile(ownName("stderr.txt"));
+    const Picture sheet = readPng(ownName("sheet.png"));
+    const Picture first = readPng(ownName("first.png"));
+    // Three tiles of 64 x 36 with a 16-pixel label strip each, two to a row.
+    ASSERT_EQ(sheet.width, 128);
+    ASSERT_EQ(sheet.height, 2 * (36 + 16));
+    ASSERT_EQ(first.width, 64);
+    auto tile = [&](int index) {
+        std::vector<uint8_t> rgb;
+        const int left = (index % 2) * 64, top = (index / 2) * 52;
+        for (int y = top; y < top + 36; y++)
+            rgb.insert(rgb.end(), sheet.rgb.begin() + (static_cast<size_t>(y) * 128 + left) * 3,
+                       sheet.rgb.begin() + (static_cast<size_t>(y) * 128 + left + 64) * 3);
+        return rgb;
+    };
+    EXPECT_EQ(tile(0), first.rgb);
+    EXPECT_NE(tile(1), tile(0));
+    EXPECT_NE(tile(2), tile(1));
+    // Each label strip carries light text; the empty fourth cell none.
+    auto ink = [&](int index) {
+        int count = 0;
+        const int left = (index % 2) * 64, top = (index / 2) * 52 + 36;
+        for (int y = top; y < top + 16; y++)
+            for (int x = left; x < left + 64; x++)
+                count += sheet.rgb[(static_cast<size_t>(y) * 128 + x) * 3] > 128;
+        return count;
+    };
+    for (int i = 0; i < 3; i++)
+        EXPECT_GT(ink(i), 10) << "tile " << i;
+    EXPECT_EQ(ink(3), 0);
+}
+
 // The lines --stats prints for a window: its name, then the frame count and eight figures.
 struct StatsLine {
     std::string name;
