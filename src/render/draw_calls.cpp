@@ -9,7 +9,7 @@
 #include "render/program_variants.h"
 #include "render/render_state.h"
 
-void (*drawObserver)(const DrawnBatch& batch) = nullptr;
+bool (*drawObserver)(const DrawnBatch& batch) = nullptr;
 uint32_t passProgram = 0;
 
 namespace {
@@ -230,7 +230,8 @@ void submitVertices(Primitive primitive, const VertexInput& input) {
 } // namespace
 
 void drawVertices(Primitive primitive, const VertexInput& input) {
-    if (drawObserver) drawObserver(DrawnBatch{primitive, &input, nullptr, input.vertexCount, nullptr});
+    if (drawObserver && !drawObserver(DrawnBatch{primitive, &input, nullptr, input.vertexCount, nullptr}))
+        return;
     applyStateToGl();
     useStateProgram();
     submitVertices(primitive, input);
@@ -238,7 +239,7 @@ void drawVertices(Primitive primitive, const VertexInput& input) {
 
 void drawIndexed(Primitive primitive, const VertexInput& input, const int32_t* indices, int32_t indexCount) {
     if (indexCount <= 0 || input.vertexCount <= 0 || !input.positions) return;
-    if (drawObserver) drawObserver(DrawnBatch{primitive, &input, indices, indexCount, nullptr});
+    if (drawObserver && !drawObserver(DrawnBatch{primitive, &input, indices, indexCount, nullptr})) return;
     applyStateToGl();
     useStateProgram();
     streamInput(input);
@@ -318,8 +319,9 @@ GpuMesh uploadMesh(Primitive primitive, const VertexInput& input, const int32_t*
 
 void drawGpuMesh(const GpuMesh& mesh) {
     if (!mesh.vertexArray || mesh.indexCount <= 0) return;
-    if (drawObserver)
-        drawObserver(DrawnBatch{Primitive::Triangles, nullptr, nullptr, mesh.indexCount, &mesh});
+    if (drawObserver &&
+        !drawObserver(DrawnBatch{Primitive::Triangles, nullptr, nullptr, mesh.indexCount, &mesh}))
+        return;
     applyStateToGl();
     useStateProgram();
     glBindVertexArray(mesh.vertexArray);

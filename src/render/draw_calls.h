@@ -53,8 +53,9 @@ struct DrawnBatch {
     int32_t indexCount;
     const GpuMesh* mesh; // null for arrays
 };
-// When set, called before every draw of the fixed-pipeline variants and of the passes.
-extern void (*drawObserver)(const DrawnBatch& batch);
+// When set, called before every draw of the fixed-pipeline variants and of the passes; the draw
+// happens when it returns true (a test can leave something out of a frame).
+extern bool (*drawObserver)(const DrawnBatch& batch);
 
 // A screen pass's own program, with its uniforms set by the pass: while it is not 0, draws run it
 // in place of the state's variant.

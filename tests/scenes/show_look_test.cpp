@@ -12,7 +12,9 @@
 #include "geometry/mesh.h"
 #include "gl_test_context.h"
 #include "platform/gl.h"
+#include "render/draw_calls.h"
 #include "render/render_flags.h"
+#include "render/render_state.h"
 #include "render/texture_binding.h"
 #include "scenes/scene_resources.h"
 #include "scenes/scenes.h"
@@ -20,28 +22,21 @@
 #include "show_resources.h"
 #include "text/overlay.h"
 
-// ---- The glass cube and the sprites taken out of a frame, through linker wrappers (see
-// show_look.cmake): the cubes are the bevelled cube's display list, the sprites the only quads
-// the hollow world draws from vertex arrays ----
-
 namespace {
+
+// ---- The glass cube and the sprites taken out of a frame, through the draw calls' observer: the
+// cubes are the bevelled cube's mesh, the sprites the only quads with colours and coordinates ----
+
 bool hideBevelledCube = false;
 bool hideSprites = false;
-} // namespace
 
-extern "C" void __real_glCallList(GLuint list);
-extern "C" void __wrap_glCallList(GLuint list) {
-    if (hideBevelledCube && bevelledCubeMesh && list == bevelledCubeMesh->list) return;
-    __real_glCallList(list);
+bool drawUnlessHidden(const DrawnBatch& batch) {
+    if (hideBevelledCube && bevelledCubeMesh && batch.mesh == &bevelledCubeMesh->gpu) return false;
+    if (hideSprites && batch.primitive == Primitive::Quads && batch.input && batch.input->colours &&
+        batch.input->texCoords)
+        return false;
+    return true;
 }
-
-extern "C" void __real_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
-extern "C" void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
-    if (hideSprites && mode == GL_QUADS) return;
-    __real_glDrawElements(mode, count, type, indices);
-}
-
-namespace {
 
 // Frames are judged at the size of a viewer's window: the show's picture scaled to 1280 x 720.
 constexpr int kWidth = 1280;
@@ -55,8 +50,10 @@ using Frame = std::vector<Rgb>; // bottom row first
 Frame readFrame() {
     std::vector<uint8_t> bytes(size_t(kWidth) * kHeight * 4);
     glFinish();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    forgetAppliedState();
     Frame frame(size_t(kWidth) * kHeight);
     for (size_t i = 0; i < frame.size(); ++i)
         frame[i] = {bytes[i * 4], bytes[i * 4 + 1], bytes[i * 4 + 2]};
@@ -85,6 +82,7 @@ class ShowLook : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         openShowContext(kWidth, kHeight);
+        drawObserver = drawUnlessHidden;
         // Each scene fills its random table on its first frame from the shared generator: start
         // them in the show's order, as a showing does, so that the puffs and sparks are the show's.
         for (const float t : {0.0f, 3.5f, 14.0f, 17.75f})
@@ -219,15 +217,13 @@ TEST_F(ShowLook, MagnifiedSkyShowsNoBlockPattern) {
         beginScene(blackColour);
         beginOverlay(0);
         bindTexture(spaceTexture, 0);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        setColour(1.0f, 1.0f, 1.0f, 1.0f);
         const float s0 = float(x0) / 1024.0f, s1 = float(x0 + kSpanX) / 1024.0f;
         const float t0 = float(y0) / 512.0f, t1 = float(y0 + kSpanY) / 512.0f;
-        glBegin(GL_QUADS);
-        glTexCoord2f(s0, t1), glVertex2f(-1.0f, -1.0f);
-        glTexCoord2f(s1, t1), glVertex2f(1.0f, -1.0f);
-        glTexCoord2f(s1, t0), glVertex2f(1.0f, 1.0f);
-        glTexCoord2f(s0, t0), glVertex2f(-1.0f, 1.0f);
-        glEnd();
+        const float corners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+        const float coords[4][2] = {{s0, t1}, {s1, t1}, {s1, t0}, {s0, t0}};
+        drawVertices(Primitive::Quads,
+                     VertexInput{&corners[0][0], 2, nullptr, nullptr, 0, &coords[0][0], 2, nullptr, 4});
         const Frame frame = readFrame();
         auto luma = [&](int x, int yFromTop) {
             const Rgb p = frame[size_t(kHeight - 1 - yFromTop) * kWidth + x];
