@@ -4,6 +4,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "assets/texture.h"
 #include "platform/errors.h"
@@ -171,6 +172,20 @@ const char* const presentTail = R"(    fragColour = c;
 }
 )";
 
+std::string edgeCrossText() {
+    return std::string(edgeProgramHead) + edgeCrossNeighbours + edgeProgramTail;
+}
+
+std::string edgeDiagonalText() {
+    return std::string(edgeProgramHead) + edgeDiagonalNeighbours + edgeProgramTail;
+}
+
+std::string presentText(bool withImage) {
+    return withImage
+               ? std::string("uniform sampler2D image;\n") + presentHead + presentImageLines + presentTail
+               : std::string(presentHead) + presentTail;
+}
+
 // The texture units the passes sample from: the picture on 0, the depth (or the image) on 1.
 constexpr GLint kColourUnit = 0;
 constexpr GLint kDepthUnit = 1;
@@ -297,13 +312,20 @@ void initShaders() {
 }
 
 void setUpPostProcessing(const Texture*) {
-    edgeCrossProgram =
-        loadEdgeProgram((std::string(edgeProgramHead) + edgeCrossNeighbours + edgeProgramTail).c_str());
-    edgeDiagonalProgram =
-        loadEdgeProgram((std::string(edgeProgramHead) + edgeDiagonalNeighbours + edgeProgramTail).c_str());
+    edgeCrossProgram = loadEdgeProgram(edgeCrossText().c_str());
+    edgeDiagonalProgram = loadEdgeProgram(edgeDiagonalText().c_str());
     edgeBothPassesProgram = loadEdgeProgram(edgeBothPassesText);
     presentProgram = loadPresentProgram(false);
     presentImageProgram = loadPresentProgram(true);
+}
+
+std::vector<ShaderSource> screenPassSources() {
+    return {{"edge cross", screenVertexText, edgeCrossText()},
+            {"edge diagonal", screenVertexText, edgeDiagonalText()},
+            {"edge both passes", screenVertexText, edgeBothPassesText},
+            {"sepia", screenVertexText, sepiaProgramText},
+            {"present", presentVertexText, presentText(false)},
+            {"present with image", presentVertexText, presentText(true)}};
 }
 
 void setUpSepia() {

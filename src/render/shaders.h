@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct Texture;
 
@@ -34,6 +36,14 @@ extern EdgeProgram edgeBothPassesProgram;
 extern SepiaProgram sepiaProgram;
 extern PresentProgram presentProgram;      // the picture alone
 extern PresentProgram presentImageProgram; // the picture times an image
+
+// A program's two texts after their version line, for checking them against GLSL ES offline.
+struct ShaderSource {
+    const char* name;
+    std::string vertex;
+    std::string fragment;
+};
+std::vector<ShaderSource> screenPassSources();
 
 // Start-up: checks that the GL runs the programs the show needs (GLSL 3.30 or GLSL ES 3.00) and
 // compiles the fixed-pipeline variants the show draws with. Missing support is fatal.
