@@ -130,6 +130,8 @@ uint32_t makeFramebuffer(const Texture* colour, bool withDepth) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture.glName, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         fatalErrorf("a render target of %d x %d cannot be drawn into", colour->width, colour->height);
+    // The next draw (the loading bar's) binds what it draws into again.
+    forgetAppliedState();
     return framebuffer;
 }
 

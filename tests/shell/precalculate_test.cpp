@@ -8,6 +8,7 @@
 
 #include "assets/texture.h"
 #include "geometry/mesh.h"
+#include "gl_probe.h"
 #include "gl_test_context.h"
 #include "message_box_recorder.h"
 #include "platform/gl.h"
@@ -56,9 +57,14 @@ TEST(Precalculate, MakesEveryResourceBehindThirtyFiveLoadingBarSteps) {
     EXPECT_NE(sepiaProgram.glName, 0u);
     EXPECT_NE(edgeBothPassesProgram.glName, 0u);
     EXPECT_NE(presentImageProgram.glName, 0u);
-    // Screen copy A, its spare and the shared depth can be drawn into.
-    for (const Texture* target : {screenCopyA, screenCopySpare, screenCopyB, screenCopyC, target256})
+    // Screen copy A, its spare and the shared depth can be drawn into; every target starts blank,
+    // with none of the loading bar's frames in it (the trails lay screen copy C over the picture
+    // before anything else is drawn there).
+    for (const Texture* target : {screenCopyA, screenCopySpare, screenCopyB, screenCopyC, target256}) {
         EXPECT_NE(target->framebuffer, 0u);
+        for (int x : {2, 40, 100})
+            EXPECT_EQ(readTargetPixel(target, x, 90), (Rgba{0, 0, 0, 0})) << "x " << x;
+    }
     EXPECT_TRUE(glIsTexture(depthTexture.glName));
 }
 
