@@ -62,8 +62,9 @@ TEST(Precalculate, MakesEveryResourceBehindThirtyFiveLoadingBarSteps) {
     // before anything else is drawn there).
     for (const Texture* target : {screenCopyA, screenCopySpare, screenCopyB, screenCopyC, target256}) {
         EXPECT_NE(target->framebuffer, 0u);
+        // Where the bar would lie: from the left edge, across the middle of the window's band.
         for (int x : {2, 40, 100})
-            EXPECT_EQ(readTargetPixel(target, x, 90), (Rgba{0, 0, 0, 0})) << "x " << x;
+            EXPECT_EQ(readTargetPixel(target, x, 120), (Rgba{0, 0, 0, 0})) << "x " << x;
     }
     EXPECT_TRUE(glIsTexture(depthTexture.glName));
 }
