@@ -60,3 +60,10 @@ void buildQuadCorners(const ParticleTables& tables, const SpriteShape& shape, co
                       int32_t n, float* vertices);
 // Texture coordinates (0,0), (1,0), (1,1), (0,1) and colour (c, c, c, c) for n plain quads.
 void fillPlainQuads(int32_t n, float colourScale, float* texCoords, float* colours);
+
+// The most texels the sprites of a draw-list stretch spread over one pixel: cellTexels across a
+// quad's side, the quads placed by the modelview and projection (column-major) in a viewport of
+// width x height pixels. At 1 or less every sprite is magnified on screen.
+float mostTexelsPerPixel(const SpriteShape& shape, const DepthPair* list, int32_t n, const float* modelview,
+                         const float* projection, int32_t viewportWidth, int32_t viewportHeight,
+                         float cellTexels);

@@ -21,6 +21,7 @@ struct AppliedState {
     uint32_t framebuffer;
     RenderState state;
     uint32_t boundTextures[kTextureUnitCount];
+    uint32_t boundSamplers[kTextureUnitCount];
     int32_t activeUnit;
 };
 AppliedState applied;
@@ -49,7 +50,7 @@ RenderState startState() {
         channel = 1.0f;
     s.normal[2] = 1.0f;
     for (TextureUnit& unit : s.units)
-        unit = {false, TextureOp::Modulate, TexGen::Vertex, 0};
+        unit = {false, TextureOp::Modulate, TexGen::Vertex, 0, 0};
     return s;
 }
 } // namespace
@@ -169,6 +170,8 @@ void applyStateToGl() {
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
             glBindTexture(GL_TEXTURE_2D, s.units[unit].glName);
             applied.boundTextures[unit] = s.units[unit].glName;
+            glBindSampler(static_cast<GLuint>(unit), s.units[unit].sampler);
+            applied.boundSamplers[unit] = s.units[unit].sampler;
         }
         applied.activeUnit = 0;
         if (s.activeUnit != 0) {
@@ -177,6 +180,10 @@ void applyStateToGl() {
         }
     } else {
         for (int32_t unit = 0; unit < kTextureUnitCount; ++unit) {
+            if (applied.boundSamplers[unit] != s.units[unit].sampler) {
+                glBindSampler(static_cast<GLuint>(unit), s.units[unit].sampler);
+                applied.boundSamplers[unit] = s.units[unit].sampler;
+            }
             if (applied.boundTextures[unit] == s.units[unit].glName) continue;
             selectTextureUnit(unit);
             glBindTexture(GL_TEXTURE_2D, s.units[unit].glName);

@@ -35,7 +35,8 @@ struct TextureUnit {
     bool enabled;
     TextureOp op;
     TexGen texGen;
-    uint32_t glName; // the texture bound on the unit, 0 for none
+    uint32_t glName;  // the texture bound on the unit, 0 for none
+    uint32_t sampler; // a sampler that overrides the texture's parameters, 0 for none
 };
 
 struct RenderState {

@@ -29,6 +29,30 @@ void beginCombineUnit(int32_t unit, const Texture* texture, RenderFlags flags, T
 }
 } // namespace
 
+namespace {
+// Bilinear on level 0, repeating or clamped to the edge.
+uint32_t levelZeroSamplers[2] = {0, 0};
+} // namespace
+
+void makeLevelZeroSamplers() {
+    if (levelZeroSamplers[0]) return;
+    glGenSamplers(2, levelZeroSamplers);
+    for (int clamp = 0; clamp < 2; ++clamp) {
+        const GLuint sampler = levelZeroSamplers[clamp];
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+    }
+}
+
+void sampleLevelZero(int32_t unit, bool on, RenderFlags flags) {
+    if (unit < 0 || unit >= kTextureUnitCount) return;
+    // Only the plain bilinear minification matches its magnification; the others are left alone.
+    const bool applies = !(flags & (RF_NEAREST | RF_TRILINEAR | RF_NO_MIPMAPS));
+    renderState.units[unit].sampler = on && applies ? levelZeroSamplers[(flags & RF_CLAMP) ? 1 : 0] : 0;
+}
+
 void setTextureParameters(RenderFlags flags) {
     const RenderFlags f = flags & RF_TEXTURE_MASK;
 
