@@ -14,6 +14,7 @@ Texture* screenCopyC = nullptr;
 Texture* target256 = nullptr;
 Texture* screenCopySpare = nullptr;
 DepthTexture depthTexture = {0, 0, 0};
+uint32_t multisampleFramebuffer = 0;
 bool screenCopiesFollowPicture = false;
 
 namespace {
@@ -111,8 +112,8 @@ void makeDepth(int32_t width, int32_t height) {
     depthTexture.height = height;
     glGenTextures(1, &depthTexture.glName);
     bindUnitTexture(0, depthTexture.glName);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, width, height, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -133,6 +134,27 @@ uint32_t makeFramebuffer(const Texture* colour, bool withDepth) {
     // The next draw (the loading bar's) binds what it draws into again.
     forgetAppliedState();
     return framebuffer;
+}
+
+// Colour and depth of kPictureSamples a pixel, formats as screen copy A's and the depth texture's,
+// so that one can be resolved into the other.
+void makeMultisampleFramebuffer(int32_t width, int32_t height) {
+    GLuint buffers[2] = {0, 0};
+    glGenRenderbuffers(2, buffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, kPictureSamples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, kPictureSamples, GL_DEPTH_COMPONENT16, width, height);
+    glGenFramebuffers(1, &multisampleFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, multisampleFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // Drawn without anti-aliasing then, as with a driver that offers no samples.
+        warning("Your display adapter does not support GL_ARB_multisample, FSAA is disabled");
+        multisampleFramebuffer = 0;
+    }
+    forgetAppliedState();
 }
 
 // A blank texture of the screen copies' kind that can be drawn into; the spare is made quietly,
@@ -161,6 +183,7 @@ void makeRenderTargetsOfSize(int32_t width, int32_t height, float scaleS, float 
     screenCopyC = makeRenderTarget(width, height, scaleS, scaleT);
     target256 = makeRenderTarget(256, 256, 1.0f, 1.0f);
     screenCopySpare = makeRenderTarget(width, height, scaleS, scaleT, true);
+    if (antiAlias == 1) makeMultisampleFramebuffer(width, height);
     bindUnitTexture(0, 0);
     forgetAppliedState();
 }

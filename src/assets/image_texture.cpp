@@ -231,7 +231,8 @@ Texture* loadTexture(const char* colourFile, const char* alphaFile, TexelFilter 
     texture->scaleT = static_cast<float>(height) / static_cast<float>(paddedHeight) * scaleT;
 
     bindUnitTexture(0, texture->glName);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, paddedWidth, paddedHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, padded.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, paddedWidth, paddedHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 padded.data());
     if (!(texture->flags & RF_NO_MIPMAPS)) {
         const std::vector<uint8_t> levels = halvedLevels(padded.data(), paddedWidth, paddedHeight);
         const uint8_t* level = levels.data();
@@ -239,8 +240,8 @@ Texture* loadTexture(const char* colourFile, const char* alphaFile, TexelFilter 
         for (GLint index = 1; levelWidth > 1 || levelHeight > 1; ++index) {
             levelWidth = std::max(levelWidth / 2, 1);
             levelHeight = std::max(levelHeight / 2, 1);
-            glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, levelWidth, levelHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         level);
+            glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, levelWidth, levelHeight, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, level);
             level += static_cast<size_t>(levelWidth) * levelHeight * 4;
         }
     }

@@ -44,9 +44,10 @@ void advanceLoadingBar() {
     s.flatShading = false;
 
     const float x = static_cast<float>(loadingSteps) / kFullBarSteps * 2.0f - 1.0f;
-    const float corners[4][2] = {{-1.0f, kHalfThickness}, {x, kHalfThickness}, {x, -kHalfThickness},
-                                 {-1.0f, -kHalfThickness}};
-    drawVertices(Primitive::Quads, VertexInput{&corners[0][0], 2, nullptr, nullptr, 0, nullptr, 0, nullptr, 4});
+    const float corners[4][2] = {
+        {-1.0f, kHalfThickness}, {x, kHalfThickness}, {x, -kHalfThickness}, {-1.0f, -kHalfThickness}};
+    drawVertices(Primitive::Quads,
+                 VertexInput{&corners[0][0], 2, nullptr, nullptr, 0, nullptr, 0, nullptr, 4});
 
     platformSwapBuffers();
     currentRenderTarget = target;

@@ -23,6 +23,13 @@ struct Texture {
     uint32_t colourFramebuffer;
 };
 
+// With anti-aliasing, the scenes draw their pictures into this framebuffer of several samples a
+// pixel, as large as the screen copies, and it is resolved into screen copy A and the depth
+// texture before the edge pass reads them. 0 without anti-aliasing.
+extern uint32_t multisampleFramebuffer;
+// Samples a pixel of the multisampled picture.
+inline constexpr int32_t kPictureSamples = 4;
+
 // The depth the render targets draw with, sized like the screen copies.
 struct DepthTexture {
     uint32_t glName;

@@ -139,6 +139,8 @@ void applyStateToGl() {
     if (currentRenderTarget && currentRenderTarget->framebuffer)
         framebuffer =
             s.targetWithoutDepth ? currentRenderTarget->colourFramebuffer : currentRenderTarget->framebuffer;
+    if (s.multisampled && multisampleFramebuffer && currentRenderTarget == screenCopyA)
+        framebuffer = multisampleFramebuffer;
     if (all || applied.framebuffer != framebuffer) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         applied.framebuffer = framebuffer;
@@ -223,4 +225,17 @@ void clearDepthBeyond(int32_t width, int32_t height) {
     }
     glDisable(GL_SCISSOR_TEST);
     if (!renderState.depthWrite) glDepthMask(GL_FALSE);
+}
+
+void resolveMultisampledPicture() {
+    if (!renderState.multisampled) return;
+    renderState.multisampled = false;
+    if (!multisampleFramebuffer || !screenCopyA) return;
+    const Texture* a = screenCopyA;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampleFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, a->framebuffer);
+    // The whole copy, so that depth 0 beyond a smaller window comes along too.
+    glBlitFramebuffer(0, 0, a->width, a->height, 0, 0, a->width, a->height,
+                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    forgetAppliedState();
 }

@@ -52,6 +52,7 @@ struct RenderState {
     bool colourMask[4];
     int32_t viewport[4];     // x, y, width, height
     bool targetWithoutDepth; // the render target's colour alone, for passes that read the depth
+    bool multisampled;       // screen copy A's picture goes to the multisampled framebuffer, if any
     // Done by the shaders.
     bool alphaTest;        // enabled ...
     bool alphaTestGreater; // ... with "alpha > 0"; otherwise it passes everything
@@ -85,6 +86,9 @@ void selectTextureUnit(int32_t unit);
 // Hands the state to GL before a draw or clear: the render target's framebuffer, the viewport, and
 // culling, depth, blending, stencil and masks where they differ from what GL holds.
 void applyStateToGl();
+// Copies the multisampled picture, averaged, into screen copy A and its depth into the depth
+// texture, and draws into screen copy A itself from then on. Nothing without anti-aliasing.
+void resolveMultisampledPicture();
 // Clears the render target's colour and/or depth (whole, as glClear does), honouring the masks.
 void clearTarget(bool colour, bool depth);
 // Sets the render target's depth to 0 outside the lower-left width x height: the part of the

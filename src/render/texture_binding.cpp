@@ -145,6 +145,8 @@ void copyScreenToTexture(const Texture* texture) {
         fatalError("error: NULL texture");
         return;
     }
+    // A multisampled picture is averaged into screen copy A first.
+    resolveMultisampledPicture();
     bindTexture(texture, 0);
     // A picture drawn straight into the texture's own framebuffer is there already.
     if (texture == currentRenderTarget && texture->framebuffer) return;

@@ -15,6 +15,8 @@ const Texture* frameEndImage = nullptr;
 void beginScenePicture() {
     beginScene(nullptr);
     currentRenderTarget = screenCopyA;
+    // With anti-aliasing the scene draws into several samples a pixel until the edge pass.
+    renderState.multisampled = true;
     clearFrame(blackColour);
     // Where the window ends before the copy does, the outlines meet depth 0, as they always have:
     // a dark rim along those edges of the picture.
