@@ -162,6 +162,10 @@ void makeMultisampleFramebuffer(int32_t width, int32_t height) {
 Texture* makeRenderTarget(int32_t width, int32_t height, float scaleS, float scaleT, bool quiet = false) {
     const uint8_t blank[4] = {0, 0, 0, 0};
     Texture* texture = makeFilledTexture(width, height, blank, scaleS, scaleT, 1.0f, RF_NO_MIPMAPS, quiet);
+    // Complete from the start with its single level: the spare is sampled by the screen passes
+    // without ever being bound as a texture of the show, which would set its filters.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     texture->framebuffer = makeFramebuffer(texture, true);
     texture->colourFramebuffer = makeFramebuffer(texture, false);
     return texture;

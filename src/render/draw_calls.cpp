@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/gl.h"
 #include "render/matrix_stack.h"
@@ -72,10 +73,6 @@ GLsizeiptr streamBytes(GLenum target, GLsizeiptr& offset, const void* data, GLsi
     const GLsizeiptr at = offset;
     offset += alignedSize(bytes);
     return at;
-}
-
-GLsizeiptr streamVertices(const void* data, GLsizeiptr bytes) {
-    return streamBytes(GL_ARRAY_BUFFER, stream.vertexOffset, data, bytes);
 }
 
 GLsizeiptr streamIndices(const void* data, GLsizeiptr bytes) {
@@ -158,44 +155,58 @@ void useStateProgram() {
     }
 }
 
-// Streams one array and points the slot at it; returns where it went, or -1 for no array.
-GLsizeiptr pointAttribute(GLuint slot, const float* data, int32_t size, int32_t vertexCount) {
-    if (!data) {
-        glDisableVertexAttribArray(slot);
-        return -1;
-    }
-    const GLsizeiptr at = streamVertices(data, static_cast<GLsizeiptr>(sizeof(float)) * size * vertexCount);
-    glEnableVertexAttribArray(slot);
-    glVertexAttribPointer(slot, size, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(at));
-    return at;
-}
-
-// The input's arrays into the stream, each attribute pointed at its copy.
+// The input's arrays into the stream in one mapping, each attribute pointed at its copy.
 void streamInput(const VertexInput& input) {
     ensureStream();
     glBindVertexArray(stream.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, stream.vertexBuffer);
     const int32_t n = input.vertexCount;
-    const GLsizeiptr floatBytes = static_cast<GLsizeiptr>(sizeof(float)) * n;
-    GLsizeiptr total = alignedSize(floatBytes * input.positionSize);
-    if (input.normals) total += alignedSize(floatBytes * 3);
-    if (input.colours) total += alignedSize(floatBytes * input.colourSize);
-    if (input.texCoords) total += alignedSize(floatBytes * input.texCoordSize);
-    if (input.texCoords1) total += alignedSize(floatBytes * input.texCoordSize);
+    struct Part {
+        GLuint slot;
+        const float* data;
+        int32_t size;
+    };
+    // Unit 1 reads unit 0's copy unless it has coordinates of its own.
+    const Part parts[] = {{kPosition, input.positions, input.positionSize},
+                          {kNormal, input.normals, 3},
+                          {kColour, input.colours, input.colourSize},
+                          {kTexCoord0, input.texCoords, input.texCoordSize},
+                          {kTexCoord1, input.texCoords1, input.texCoordSize}};
+    GLsizeiptr offsets[std::size(parts)];
+    GLsizeiptr total = 0;
+    for (size_t i = 0; i < std::size(parts); ++i) {
+        offsets[i] = total;
+        if (parts[i].data) total += alignedSize(static_cast<GLsizeiptr>(sizeof(float)) * parts[i].size * n);
+    }
     reserveStream(GL_ARRAY_BUFFER, kStreamVertexBytes, stream.vertexOffset, total);
-    pointAttribute(kPosition, input.positions, input.positionSize, n);
-    pointAttribute(kNormal, input.normals, 3, n);
-    pointAttribute(kColour, input.colours, input.colourSize, n);
-    const GLsizeiptr coords = pointAttribute(kTexCoord0, input.texCoords, input.texCoordSize, n);
-    if (input.texCoords1) {
-        pointAttribute(kTexCoord1, input.texCoords1, input.texCoordSize, n);
-    } else if (coords >= 0) {
-        // Unit 1 reads the same copy as unit 0.
-        glEnableVertexAttribArray(kTexCoord1);
-        glVertexAttribPointer(kTexCoord1, input.texCoordSize, GL_FLOAT, GL_FALSE, 0,
-                              reinterpret_cast<const void*>(coords));
-    } else {
-        glDisableVertexAttribArray(kTexCoord1);
+    const GLsizeiptr base = stream.vertexOffset;
+    void* mapped =
+        glMapBufferRange(GL_ARRAY_BUFFER, base, total,
+                         GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    for (size_t i = 0; i < std::size(parts); ++i) {
+        const Part& part = parts[i];
+        if (!part.data) continue;
+        const GLsizeiptr bytes = static_cast<GLsizeiptr>(sizeof(float)) * part.size * n;
+        if (mapped)
+            std::memcpy(static_cast<uint8_t*>(mapped) + offsets[i], part.data, static_cast<size_t>(bytes));
+        else
+            glBufferSubData(GL_ARRAY_BUFFER, base + offsets[i], bytes, part.data);
+    }
+    if (mapped) glUnmapBuffer(GL_ARRAY_BUFFER);
+    stream.vertexOffset += total;
+    for (size_t i = 0; i < std::size(parts); ++i) {
+        const Part& part = parts[i];
+        GLsizeiptr at = base + offsets[i];
+        int32_t size = part.size;
+        if (!part.data && part.slot == kTexCoord1 && input.texCoords) {
+            at = base + offsets[3];
+            size = input.texCoordSize;
+        } else if (!part.data) {
+            glDisableVertexAttribArray(part.slot);
+            continue;
+        }
+        glEnableVertexAttribArray(part.slot);
+        glVertexAttribPointer(part.slot, size, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(at));
     }
     setCurrentAttributes(input.normals != nullptr, input.colours != nullptr, input.texCoords != nullptr);
 }
@@ -220,7 +231,6 @@ void drawQuadsAsTriangles(const int32_t* indices, int32_t indexCount) {
 }
 
 void submitVertices(Primitive primitive, const VertexInput& input) {
-    if (input.vertexCount <= 0 || !input.positions) return;
     streamInput(input);
     if (primitive == Primitive::Quads)
         drawQuadsAsTriangles(nullptr, input.vertexCount);
@@ -230,6 +240,7 @@ void submitVertices(Primitive primitive, const VertexInput& input) {
 } // namespace
 
 void drawVertices(Primitive primitive, const VertexInput& input) {
+    if (input.vertexCount <= 0 || !input.positions) return;
     if (drawObserver && !drawObserver(DrawnBatch{primitive, &input, nullptr, input.vertexCount, nullptr}))
         return;
     applyStateToGl();

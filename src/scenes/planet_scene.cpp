@@ -5,12 +5,12 @@
 #include "geometry/noise_spheres.h"
 #include "geometry/welded_spheres.h"
 #include "particles/particles.h"
-#include "render/draw_calls.h"
-#include "render/matrix_stack.h"
-#include "render/render_state.h"
 #include "render/camera.h"
+#include "render/draw_calls.h"
 #include "render/math_helpers.h"
+#include "render/matrix_stack.h"
 #include "render/render_flags.h"
+#include "render/render_state.h"
 #include "render/shaders.h"
 #include "render/texture_binding.h"
 #include "scenes/planet_values.h"
@@ -33,6 +33,8 @@ struct PlanetState {
     int32_t treeCount;                 // trees started this frame, always the first ones
     float starPositions[kStarCount * 3];
     float starTwinkle[kStarCount]; // per-star sprite sizes
+    float trunkPositions[kForestSize * kTrunkVertices * 3];
+    float trunkColours[kForestSize * kTrunkVertices * 4];
 };
 PlanetState planetState;
 
@@ -141,49 +143,19 @@ void drawSky(float demoTime, float space) {
     popMatrix(modelviewMatrix);
 }
 
-// A square trunk from bottom to top, twice as wide at the foot, its width growing with the tree.
-void drawTrunk(const float* bottom, const float* top, float size) {
-    constexpr float kFoot[4] = {0.8f, 0.65f, 0.3f, 1.0f};
-    constexpr float kCrownEnd[4] = {0.4f, 0.3f, 0.1f, 1.0f};
-    const float axis[3] = {bottom[0] - top[0], bottom[1] - top[1], bottom[2] - top[2]};
-    const float xAxis[3] = {1.0f, 0.0f, 0.0f};
-    float a[3], e[3];
-    cross3(axis, xAxis, a);
-    cross3(axis, a, e);
-    normalise3(a);
-    normalise3(e);
-    // Corner offsets round the square: +A, +E, -A, -E, back to +A.
-    const float sides[5][3] = {{a[0], a[1], a[2]},
-                               {e[0], e[1], e[2]},
-                               {-a[0], -a[1], -a[2]},
-                               {-e[0], -e[1], -e[2]},
-                               {a[0], a[1], a[2]}};
-    float positions[10][3];
-    float colours[10][4];
-    for (int k = 0; k < 5; ++k) {
-        for (int axis = 0; axis < 3; ++axis) {
-            positions[2 * k][axis] = bottom[axis] + 2.0f * size * sides[k][axis];
-            positions[2 * k + 1][axis] = top[axis] + size * sides[k][axis];
-        }
-        for (int c = 0; c < 4; ++c) {
-            colours[2 * k][c] = kFoot[c];
-            colours[2 * k + 1][c] = kCrownEnd[c];
-        }
-    }
-    drawVertices(Primitive::TriangleStrip,
-                 VertexInput{&positions[0][0], 3, nullptr, &colours[0][0], 4, nullptr, 0, nullptr, 10});
-    // The strip's last colour stays current, as it did when each vertex set it.
-    setColour(kCrownEnd[0], kCrownEnd[1], kCrownEnd[2], kCrownEnd[3]);
-}
-
 void drawForest(const Camera& camera, float treePulse) {
     pushMatrix(modelviewMatrix);
     scaleMatrix(modelviewMatrix, treePulse, treePulse, treePulse);
     disableTextureUnits();
     applyRenderFlags(RF_NO_CULL);
-    for (int32_t j = 0; j < planetState.treeCount; j++) {
-        const float* trunk = &planetState.forest.treeTrunks[j * 6];
-        drawTrunk(trunk, trunk + 3, planetState.treeGrowth[j]);
+    if (planetState.treeCount > 0) {
+        buildTrunkTriangles(planetState.forest.treeTrunks, planetState.treeGrowth, planetState.treeCount,
+                            planetState.trunkPositions, planetState.trunkColours);
+        drawVertices(Primitive::Triangles,
+                     VertexInput{planetState.trunkPositions, 3, nullptr, planetState.trunkColours, 4, nullptr,
+                                 0, nullptr, planetState.treeCount * kTrunkVertices});
+        // The last trunk's top colour stays current, as it did when each vertex set it.
+        setColour(kTrunkTopColour[0], kTrunkTopColour[1], kTrunkTopColour[2], kTrunkTopColour[3]);
     }
     popMatrix(modelviewMatrix);
     drawParticlesAnimated(treeAtlas, planetState.treeCrowns, nullptr, planetState.treeGrowth,
