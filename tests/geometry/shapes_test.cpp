@@ -5,6 +5,7 @@
 
 #include "geometry/shapes.h"
 #include "gl_test_context.h"
+#include "render/program_variants.h"
 #include "render/render_flags.h"
 
 namespace {
@@ -13,6 +14,8 @@ class Shapes : public ::testing::Test {
   protected:
     void SetUp() override {
         openTestGlContext(64, 64);
+        // Each build advances the loading bar, which draws.
+        compileProgramsOnDemand = true;
         resetGLState(nullptr);
     }
 };
