@@ -16,7 +16,6 @@ class EditMeshDrawing : public testing::Test {
   protected:
     void SetUp() override {
         openTestGlContext(kWindow, kWindow);
-        compileProgramsOnDemand = true;
         resetGLState(nullptr);
         const int32_t viewport[4] = {0, 0, kWindow, kWindow};
         for (int i = 0; i < 4; ++i)

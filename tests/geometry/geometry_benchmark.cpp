@@ -9,7 +9,6 @@
 #include "gl_test_context.h"
 #include "platform/gl.h"
 #include "render/matrix_stack.h"
-#include "render/program_variants.h"
 #include "render/render_flags.h"
 #include "render/render_state.h"
 
@@ -17,8 +16,6 @@ namespace {
 
 void openContext() {
     openTestGlContext(256, 256);
-    // As at start-up, so that no timing holds a compile.
-    prepareShowPrograms();
     resetGLState(nullptr);
     const int32_t viewport[4] = {0, 0, 256, 256};
     for (int i = 0; i < 4; ++i)

@@ -155,7 +155,7 @@ CapturedVertex vertexAt(const DrawnVertices& drawn, int32_t v, const float* mode
 
 std::vector<CapturedDraw>* recording = nullptr;
 
-void recordDraw(const DrawnBatch& batch) {
+bool recordDraw(const DrawnBatch& batch) {
     const DrawnVertices drawn = batch.mesh ? readMesh(*batch.mesh) : readArrays(batch);
     CapturedDraw draw{batch.mesh != nullptr, renderState, {}};
     float modelViewProjection[16];
@@ -172,13 +172,14 @@ void recordDraw(const DrawnBatch& batch) {
         draw.triangles.push_back(std::move(triangle));
     }
     recording->push_back(std::move(draw));
+    return true;
 }
 } // namespace
 
 std::vector<CapturedDraw> captureDraws(const std::function<void()>& draw) {
     std::vector<CapturedDraw> draws;
     recording = &draws;
-    void (*const previous)(const DrawnBatch&) = drawObserver;
+    bool (*const previous)(const DrawnBatch&) = drawObserver;
     drawObserver = recordDraw;
     draw();
     drawObserver = previous;

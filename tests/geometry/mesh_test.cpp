@@ -8,7 +8,6 @@
 #include "geometry/mesh.h"
 #include "gl_capture.h"
 #include "gl_test_context.h"
-#include "render/program_variants.h"
 #include "render/render_flags.h"
 #include "render/render_state.h"
 
@@ -20,7 +19,6 @@ class MeshBuilder : public ::testing::Test {
   protected:
     void SetUp() override {
         openTestGlContext(64, 64);
-        compileProgramsOnDemand = true;
         resetGLState(nullptr);
         renderState.cullFace = false;
     }

@@ -8,7 +8,6 @@
 #include "geometry/noise_spheres.h"
 #include "gl_capture.h"
 #include "gl_test_context.h"
-#include "render/program_variants.h"
 #include "render/render_flags.h"
 #include "render/render_state.h"
 
@@ -20,7 +19,6 @@ class ColumnLandscapes : public ::testing::Test {
   protected:
     void SetUp() override {
         openTestGlContext(kView, kView);
-        compileProgramsOnDemand = true;
         resetGLState(nullptr);
         renderState.cullFace = false;
     }

@@ -5,7 +5,6 @@
 
 #include "geometry/shapes.h"
 #include "gl_test_context.h"
-#include "render/program_variants.h"
 #include "render/render_flags.h"
 
 namespace {
@@ -14,8 +13,6 @@ class Shapes : public ::testing::Test {
   protected:
     void SetUp() override {
         openTestGlContext(64, 64);
-        // Each build advances the loading bar, which draws.
-        compileProgramsOnDemand = true;
         resetGLState(nullptr);
     }
 };

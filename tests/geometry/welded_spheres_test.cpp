@@ -14,7 +14,6 @@
 #include "message_box_recorder.h"
 #include "render/math_helpers.h"
 #include "render/matrix_stack.h"
-#include "render/program_variants.h"
 #include "render/render_flags.h"
 #include "render/render_state.h"
 
@@ -26,7 +25,6 @@ class WeldedSpheres : public ::testing::Test {
   protected:
     void SetUp() override {
         openTestGlContext(kView, kView);
-        compileProgramsOnDemand = true;
         resetGLState(nullptr);
         buildGeoSphere(4);
     }

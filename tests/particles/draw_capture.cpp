@@ -10,7 +10,7 @@ std::vector<float> copyArray(const float* data, int32_t size, int32_t vertices) 
     return std::vector<float>(data, data + std::size_t(size) * std::size_t(vertices));
 }
 
-void recordDraw(const DrawnBatch& batch) {
+bool recordDraw(const DrawnBatch& batch) {
     CapturedDraw draw{batch.primitive, batch.indexCount,         batch.indices != nullptr, {}, {}, {},
                       renderState,     programKeyOf(renderState)};
     if (const VertexInput* input = batch.input) {
@@ -21,6 +21,7 @@ void recordDraw(const DrawnBatch& batch) {
         draw.texCoords[1] = copyArray(input->texCoords1, input->texCoordSize, n);
     }
     capturedDraws().push_back(std::move(draw));
+    return true;
 }
 
 } // namespace

@@ -82,7 +82,6 @@ class ParticleDrawing : public testing::Test {
   protected:
     void SetUp() override {
         openTestGlContext(kWindow, kWindow);
-        compileProgramsOnDemand = true;
         resetGLState(nullptr);
         if (!whiteTexture) {
             static Texture white = makeTexture(1, 1, {255, 255, 255, 255});

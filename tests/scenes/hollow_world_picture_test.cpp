@@ -28,7 +28,7 @@ int32_t spriteCorners = 0;
 // The current colour at each of the first cube draws of a frame: the vertex colour it is drawn with.
 float cubeColours[8][4];
 
-void countDraw(const DrawnBatch& batch) {
+bool countDraw(const DrawnBatch& batch) {
     if (batch.mesh) {
         if (batch.mesh->vertexArray == hollowPlanetMesh.vertexArray) ++planetDraws;
         if (bevelledCubeMesh && batch.mesh->vertexArray == bevelledCubeMesh->gpu.vertexArray) {
@@ -38,12 +38,13 @@ void countDraw(const DrawnBatch& batch) {
             }
             ++cubeDraws;
         }
-        return;
+        return true;
     }
     // The animated sprites: quads with their colours and a second set of coordinates for frame B.
     const VertexInput& input = *batch.input;
     if (batch.primitive == Primitive::Quads && input.colours && input.texCoords1)
         spriteCorners += batch.indexCount;
+    return true;
 }
 
 // Allocations while counting is on; the replaced operator new below feeds it.
