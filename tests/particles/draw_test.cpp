@@ -82,6 +82,8 @@ class ParticleDrawing : public testing::Test {
   protected:
     void SetUp() override {
         openTestGlContext(kWindow, kWindow);
+        // Some cases draw animated sprites without the alpha blend, which the show never asks for.
+        compileProgramsOnDemand = true;
         resetGLState(nullptr);
         if (!whiteTexture) {
             static Texture white = makeTexture(1, 1, {255, 255, 255, 255});
@@ -103,7 +105,10 @@ class ParticleDrawing : public testing::Test {
         quadrants = makeTexture(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
         startCapture();
     }
-    void TearDown() override { stopCapture(); }
+    void TearDown() override {
+        stopCapture();
+        compileProgramsOnDemand = false;
+    }
 
     void expectStateRestored() {
         const RenderState& s = renderState;
