@@ -107,6 +107,7 @@ struct FontLayout : testing::Test {
         viewportFraction = 1.0f;
         const std::string path = writeFontImage("ostravel_font_layout.jpg", standardInk);
         font = loadFont(path.c_str(), path.c_str(), nullptr, fontCharacterTable);
+        std::remove(path.c_str()); // loaded: the picture is no longer needed
     }
     // Draws text at the origin with the callers' blending and returns the picture.
     static Picture draw(const char* text, int centred = 0, float spacing = 1.0f,
@@ -135,6 +136,7 @@ TEST(FontMetrics, WidthIsTheInkedSpanOverTheCellWidth) {
     });
     ContinuableErrors continuable;
     Font* font = loadFont(path.c_str(), path.c_str(), nullptr, fontCharacterTable);
+    std::remove(path.c_str()); // loaded: the picture is no longer needed
     EXPECT_TRUE(recordedMessages().empty());
     struct Case {
         unsigned char ch;
@@ -174,6 +176,7 @@ TEST(FontMetrics, CellWithoutTwoInkedColumnsIsFatalWithItsNumbers) {
     });
     ContinuableErrors continuable;
     Font* font = loadFont(path.c_str(), path.c_str(), nullptr, fontCharacterTable);
+    std::remove(path.c_str()); // loaded: the picture is no longer needed
     ASSERT_EQ(recordedMessages().size(), 2u);
     EXPECT_EQ(recordedMessages()[0].text,
               "les erreurs du not finding le start/end of font no 113, start=-1, end=-1");
