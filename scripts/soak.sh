@@ -53,7 +53,13 @@ log() { echo "$(date +%T) $*" | tee -a soak.log; }
 audio=$FOLDER/audio.raw
 cd "$BUILD_DIR"
 ./ostravel-render --time 1 --size 640x360 --out "$FOLDER/reference.png" --quiet
+# The C library's allocator keeps what is freed instead of giving it back to the system, so that
+# the resident size is the program's high-water mark: otherwise the pages given back near the end
+# of a pass and taken again in the next move single samples by megabytes either way.
+# Mesa's frame counter (hidden) writes the frame rate to FOLDER/fps after each frame at most once
+# a second.
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio \
+  GLIBC_TUNABLES=glibc.malloc.trim_threshold=0xffffffffffff:glibc.malloc.mmap_threshold=0x2000000 \
   GALLIUM_HUD=fps GALLIUM_HUD_VISIBLE=false GALLIUM_HUD_PERIOD=1 GALLIUM_HUD_DUMP_DIR=$FOLDER \
   ./ostravel >"$FOLDER/program.log" 2>&1 &
 pid=$!
@@ -152,7 +158,8 @@ for ((pass = 2; pass <= passes; ++pass)); do
     fail "pass $pass does not play the music of the first"
   fi
 done
-drawn=$(awk '{ sum += $1 } END { printf "%d", sum }' fps 2>/dev/null || echo 0)
+# A line below one frame a second stands for one frame; above, for a second of frames.
+drawn=$(awk '{ frames += $1 < 1 ? 1 : $1 } END { printf "%d", frames }' fps 2>/dev/null || echo 0)
 log "passes begun: $passes, each $kPassFrames frames of music; $((frames - musicStart)) frames played"
 log "frames drawn: about $drawn in $((SECONDS - start)) s"
 log "resident after the first pass: ${firstPassKb:-unknown} kB, at the end: $endKb kB"
