@@ -116,7 +116,7 @@ TEST(ReferenceFrames, TheShowDrawsWhatWasRecorded) {
                   std::distance(fs::directory_iterator(kRecorded / line.name), fs::directory_iterator{}))
             << line.name;
     }
-    EXPECT_GE(compared, 16);
+    EXPECT_GE(compared, 23);
     fs::remove_all(drawn);
 }
 
