@@ -21,63 +21,101 @@ constexpr GLuint kColour = 2;
 constexpr GLuint kTexCoord0 = 3;
 constexpr GLuint kTexCoord1 = 4;
 
-// The streaming buffers hold many frames' worth of the largest draws (the tunnel's cells, the
-// opening object) before they wrap and start on a fresh allocation.
-constexpr GLsizeiptr kStreamVertexBytes = 32 << 20;
-constexpr GLsizeiptr kStreamIndexBytes = 8 << 20;
+// The streaming buffers: a ring of a few fixed buffers per kind, each holding a few frames of the
+// largest draws (the tunnel's cells, the opening object). A buffer is written again only once the
+// draws that read it are done, which a fence tells; buffers are never reallocated, since a fresh
+// allocation of this size costs the software rasteriser a whole frame's time.
+constexpr int32_t kStreamBuffers = 3;
+constexpr GLsizeiptr kStreamVertexBytes = 4 << 20;
+constexpr GLsizeiptr kStreamIndexBytes = 2 << 20;
 constexpr GLsizeiptr kStreamAlignment = 16;
+// Waits for a fence come in slices of this many nanoseconds, so that a lost context cannot hang
+// the wait forever on a driver that reports it.
+constexpr GLuint64 kFenceWaitNs = 100000000;
+
+struct StreamRing {
+    GLenum target;
+    GLuint buffers[kStreamBuffers];
+    GLsizeiptr sizes[kStreamBuffers];
+    GLsync fences[kStreamBuffers]; // set when the ring moved on from the buffer
+    int32_t current;
+    GLsizeiptr offset; // where the next bytes go in the current buffer
+};
 
 struct Stream {
     GLuint vertexArray;
-    GLuint vertexBuffer, indexBuffer;
-    GLsizeiptr vertexOffset, indexOffset;
+    StreamRing vertices, indices;
 };
 Stream stream;
+
+void makeRing(StreamRing& ring, GLenum target, GLsizeiptr size) {
+    ring.target = target;
+    glGenBuffers(kStreamBuffers, ring.buffers);
+    for (int32_t i = 0; i < kStreamBuffers; ++i) {
+        glBindBuffer(target, ring.buffers[i]);
+        glBufferData(target, size, nullptr, GL_STREAM_DRAW);
+        ring.sizes[i] = size;
+    }
+    glBindBuffer(target, ring.buffers[ring.current]);
+}
 
 void ensureStream() {
     if (stream.vertexArray) return;
     glGenVertexArrays(1, &stream.vertexArray);
-    glGenBuffers(1, &stream.vertexBuffer);
-    glGenBuffers(1, &stream.indexBuffer);
     glBindVertexArray(stream.vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, stream.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, kStreamVertexBytes, nullptr, GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, stream.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, kStreamIndexBytes, nullptr, GL_STREAM_DRAW);
+    makeRing(stream.vertices, GL_ARRAY_BUFFER, kStreamVertexBytes);
+    makeRing(stream.indices, GL_ELEMENT_ARRAY_BUFFER, kStreamIndexBytes);
 }
 
 GLsizeiptr alignedSize(GLsizeiptr bytes) {
     return (bytes + kStreamAlignment - 1) / kStreamAlignment * kStreamAlignment;
 }
 
-// Makes room for bytes at the stream offset of the bound buffer of target: a buffer without it is
-// orphaned (the driver keeps the old storage for the draws that read it) and filled from the start.
-// Everything one draw streams must be asked for at once, before any of it is written.
-void reserveStream(GLenum target, GLsizeiptr capacity, GLsizeiptr& offset, GLsizeiptr bytes) {
-    if (offset + bytes <= capacity) return;
-    glBufferData(target, capacity, nullptr, GL_STREAM_DRAW);
-    offset = 0;
+// Makes room for bytes at the ring's offset, moving on to the next buffer (once the draws that
+// read it are done) when the current one is full, and binds the buffer. Everything one draw
+// streams must be asked for at once, before any of it is written.
+void reserveStream(StreamRing& ring, GLsizeiptr bytes) {
+    if (ring.offset + bytes > ring.sizes[ring.current]) {
+        ring.fences[ring.current] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        ring.current = (ring.current + 1) % kStreamBuffers;
+        ring.offset = 0;
+        if (GLsync fence = ring.fences[ring.current]) {
+            while (glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kFenceWaitNs) == GL_TIMEOUT_EXPIRED) {
+            }
+            glDeleteSync(fence);
+            ring.fences[ring.current] = nullptr;
+        }
+        glBindBuffer(ring.target, ring.buffers[ring.current]);
+        // A draw larger than a buffer has the buffer grown to hold it.
+        if (bytes > ring.sizes[ring.current]) {
+            glBufferData(ring.target, bytes, nullptr, GL_STREAM_DRAW);
+            ring.sizes[ring.current] = bytes;
+        }
+        return;
+    }
+    glBindBuffer(ring.target, ring.buffers[ring.current]);
 }
 
-// Copies bytes into the bound buffer of target at its stream offset and returns where they went.
-// Writes into space no queued draw reads, so the driver need not wait.
-GLsizeiptr streamBytes(GLenum target, GLsizeiptr& offset, const void* data, GLsizeiptr bytes) {
-    void* mapped = glMapBufferRange(
-        target, offset, bytes, GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+// Copies bytes into the ring's current buffer at its offset and returns where they went. Writes
+// into space no queued draw reads, so the driver need not wait.
+GLsizeiptr streamBytes(StreamRing& ring, const void* data, GLsizeiptr bytes) {
+    void* mapped =
+        glMapBufferRange(ring.target, ring.offset, bytes,
+                         GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
     if (mapped) {
         std::memcpy(mapped, data, static_cast<size_t>(bytes));
-        glUnmapBuffer(target);
+        glUnmapBuffer(ring.target);
     } else {
-        glBufferSubData(target, offset, bytes, data);
+        glBufferSubData(ring.target, ring.offset, bytes, data);
     }
-    const GLsizeiptr at = offset;
-    offset += alignedSize(bytes);
+    const GLsizeiptr at = ring.offset;
+    ring.offset += alignedSize(bytes);
     return at;
 }
 
 GLsizeiptr streamIndices(const void* data, GLsizeiptr bytes) {
-    reserveStream(GL_ELEMENT_ARRAY_BUFFER, kStreamIndexBytes, stream.indexOffset, alignedSize(bytes));
-    return streamBytes(GL_ELEMENT_ARRAY_BUFFER, stream.indexOffset, data, bytes);
+    reserveStream(stream.indices, alignedSize(bytes));
+    return streamBytes(stream.indices, data, bytes);
 }
 
 GLenum glPrimitive(Primitive primitive) {
@@ -159,7 +197,6 @@ void useStateProgram() {
 void streamInput(const VertexInput& input) {
     ensureStream();
     glBindVertexArray(stream.vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, stream.vertexBuffer);
     const int32_t n = input.vertexCount;
     struct Part {
         GLuint slot;
@@ -178,8 +215,9 @@ void streamInput(const VertexInput& input) {
         offsets[i] = total;
         if (parts[i].data) total += alignedSize(static_cast<GLsizeiptr>(sizeof(float)) * parts[i].size * n);
     }
-    reserveStream(GL_ARRAY_BUFFER, kStreamVertexBytes, stream.vertexOffset, total);
-    const GLsizeiptr base = stream.vertexOffset;
+    StreamRing& ring = stream.vertices;
+    reserveStream(ring, total);
+    const GLsizeiptr base = ring.offset;
     void* mapped =
         glMapBufferRange(GL_ARRAY_BUFFER, base, total,
                          GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
@@ -193,7 +231,7 @@ void streamInput(const VertexInput& input) {
             glBufferSubData(GL_ARRAY_BUFFER, base + offsets[i], bytes, part.data);
     }
     if (mapped) glUnmapBuffer(GL_ARRAY_BUFFER);
-    stream.vertexOffset += total;
+    ring.offset += total;
     for (size_t i = 0; i < std::size(parts); ++i) {
         const Part& part = parts[i];
         GLsizeiptr at = base + offsets[i];

@@ -194,6 +194,7 @@ int renderVideo(const RenderOptions& options, std::vector<uint8_t>& pixels, Vide
 } // namespace
 
 int main(int argc, char** argv) {
+    platformKeepFreedMemory();
     RenderOptions options;
     std::string error;
     if (!parseRenderOptions(argc, argv, &options, &error)) {
