@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 #include "platform/gl.h"
 #include "render/matrix_stack.h"
@@ -193,59 +192,79 @@ void useStateProgram() {
     }
 }
 
+// A vertex input's arrays by attribute slot, one after the other in a buffer, each starting on
+// the alignment.
+struct AttributeLayout {
+    struct Array {
+        GLuint slot;
+        const float* data; // null: the attribute takes the current value
+        int32_t size;
+        GLsizeiptr offset;
+    } arrays[5];
+    GLsizeiptr total;
+};
+
+AttributeLayout layoutAttributes(const VertexInput& input, GLsizeiptr alignment) {
+    AttributeLayout layout{{{kPosition, input.positions, input.positionSize, 0},
+                            {kNormal, input.normals, 3, 0},
+                            {kColour, input.colours, input.colourSize, 0},
+                            {kTexCoord0, input.texCoords, input.texCoordSize, 0},
+                            {kTexCoord1, input.texCoords1, input.texCoordSize, 0}},
+                           0};
+    for (AttributeLayout::Array& array : layout.arrays) {
+        array.offset = layout.total;
+        if (!array.data) continue;
+        const GLsizeiptr bytes = static_cast<GLsizeiptr>(sizeof(float)) * array.size * input.vertexCount;
+        layout.total += (bytes + alignment - 1) / alignment * alignment;
+    }
+    return layout;
+}
+
+// The arrays into the bound vertex buffer at base: through mapped (the range from base) when it
+// is there, else copied by the driver.
+void writeAttributes(const AttributeLayout& layout, int32_t vertexCount, GLsizeiptr base, void* mapped) {
+    for (const AttributeLayout::Array& array : layout.arrays) {
+        if (!array.data) continue;
+        const GLsizeiptr bytes = static_cast<GLsizeiptr>(sizeof(float)) * array.size * vertexCount;
+        if (mapped)
+            std::memcpy(static_cast<uint8_t*>(mapped) + array.offset, array.data, static_cast<size_t>(bytes));
+        else
+            glBufferSubData(GL_ARRAY_BUFFER, base + array.offset, bytes, array.data);
+    }
+}
+
+// Points the bound vertex array's attributes at the arrays at base in the bound vertex buffer.
+// Unit 1 reads unit 0's coordinates unless it has its own.
+void pointAttributes(const AttributeLayout& layout, GLsizeiptr base) {
+    const AttributeLayout::Array& coords = layout.arrays[3];
+    for (const AttributeLayout::Array& array : layout.arrays) {
+        const AttributeLayout::Array& source =
+            !array.data && array.slot == kTexCoord1 && coords.data ? coords : array;
+        if (!source.data) {
+            glDisableVertexAttribArray(array.slot);
+            continue;
+        }
+        glEnableVertexAttribArray(array.slot);
+        glVertexAttribPointer(array.slot, source.size, GL_FLOAT, GL_FALSE, 0,
+                              reinterpret_cast<const void*>(base + source.offset));
+    }
+}
+
 // The input's arrays into the stream in one mapping, each attribute pointed at its copy.
 void streamInput(const VertexInput& input) {
     ensureStream();
     glBindVertexArray(stream.vertexArray);
-    const int32_t n = input.vertexCount;
-    struct Part {
-        GLuint slot;
-        const float* data;
-        int32_t size;
-    };
-    // Unit 1 reads unit 0's copy unless it has coordinates of its own.
-    const Part parts[] = {{kPosition, input.positions, input.positionSize},
-                          {kNormal, input.normals, 3},
-                          {kColour, input.colours, input.colourSize},
-                          {kTexCoord0, input.texCoords, input.texCoordSize},
-                          {kTexCoord1, input.texCoords1, input.texCoordSize}};
-    GLsizeiptr offsets[std::size(parts)];
-    GLsizeiptr total = 0;
-    for (size_t i = 0; i < std::size(parts); ++i) {
-        offsets[i] = total;
-        if (parts[i].data) total += alignedSize(static_cast<GLsizeiptr>(sizeof(float)) * parts[i].size * n);
-    }
+    const AttributeLayout layout = layoutAttributes(input, kStreamAlignment);
     StreamRing& ring = stream.vertices;
-    reserveStream(ring, total);
+    reserveStream(ring, layout.total);
     const GLsizeiptr base = ring.offset;
     void* mapped =
-        glMapBufferRange(GL_ARRAY_BUFFER, base, total,
+        glMapBufferRange(GL_ARRAY_BUFFER, base, layout.total,
                          GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
-    for (size_t i = 0; i < std::size(parts); ++i) {
-        const Part& part = parts[i];
-        if (!part.data) continue;
-        const GLsizeiptr bytes = static_cast<GLsizeiptr>(sizeof(float)) * part.size * n;
-        if (mapped)
-            std::memcpy(static_cast<uint8_t*>(mapped) + offsets[i], part.data, static_cast<size_t>(bytes));
-        else
-            glBufferSubData(GL_ARRAY_BUFFER, base + offsets[i], bytes, part.data);
-    }
+    writeAttributes(layout, input.vertexCount, base, mapped);
     if (mapped) glUnmapBuffer(GL_ARRAY_BUFFER);
-    ring.offset += total;
-    for (size_t i = 0; i < std::size(parts); ++i) {
-        const Part& part = parts[i];
-        GLsizeiptr at = base + offsets[i];
-        int32_t size = part.size;
-        if (!part.data && part.slot == kTexCoord1 && input.texCoords) {
-            at = base + offsets[3];
-            size = input.texCoordSize;
-        } else if (!part.data) {
-            glDisableVertexAttribArray(part.slot);
-            continue;
-        }
-        glEnableVertexAttribArray(part.slot);
-        glVertexAttribPointer(part.slot, size, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(at));
-    }
+    ring.offset += layout.total;
+    pointAttributes(layout, base);
     setCurrentAttributes(input.normals != nullptr, input.colours != nullptr, input.texCoords != nullptr);
 }
 
@@ -303,7 +322,6 @@ void drawIndexed(Primitive primitive, const VertexInput& input, const int32_t* i
 GpuMesh uploadMesh(Primitive primitive, const VertexInput& input, const int32_t* indices,
                    int32_t indexCount) {
     GpuMesh mesh{};
-    const int32_t n = input.vertexCount;
     mesh.hasNormals = input.normals != nullptr;
     mesh.hasColours = input.colours != nullptr;
     mesh.hasTexCoords = input.texCoords != nullptr;
@@ -313,41 +331,10 @@ GpuMesh uploadMesh(Primitive primitive, const VertexInput& input, const int32_t*
     glBindVertexArray(mesh.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
 
-    struct Part {
-        GLuint slot;
-        const float* data;
-        int32_t size;
-    };
-    // Unit 1 reads unit 0's coordinates unless it has its own.
-    const Part parts[] = {{kPosition, input.positions, input.positionSize},
-                          {kNormal, input.normals, 3},
-                          {kColour, input.colours, input.colourSize},
-                          {kTexCoord0, input.texCoords, input.texCoordSize},
-                          {kTexCoord1, input.texCoords1, input.texCoordSize}};
-    GLsizeiptr total = 0;
-    for (const Part& part : parts)
-        if (part.data) total += static_cast<GLsizeiptr>(sizeof(float)) * part.size * n;
-    glBufferData(GL_ARRAY_BUFFER, total, nullptr, GL_STATIC_DRAW);
-    GLsizeiptr offset = 0;
-    GLsizeiptr coordsAt = -1;
-    for (const Part& part : parts) {
-        if (!part.data) {
-            glDisableVertexAttribArray(part.slot);
-            continue;
-        }
-        const GLsizeiptr bytes = static_cast<GLsizeiptr>(sizeof(float)) * part.size * n;
-        glBufferSubData(GL_ARRAY_BUFFER, offset, bytes, part.data);
-        glEnableVertexAttribArray(part.slot);
-        glVertexAttribPointer(part.slot, part.size, GL_FLOAT, GL_FALSE, 0,
-                              reinterpret_cast<const void*>(offset));
-        if (part.slot == kTexCoord0) coordsAt = offset;
-        offset += bytes;
-    }
-    if (!input.texCoords1 && coordsAt >= 0) {
-        glEnableVertexAttribArray(kTexCoord1);
-        glVertexAttribPointer(kTexCoord1, input.texCoordSize, GL_FLOAT, GL_FALSE, 0,
-                              reinterpret_cast<const void*>(coordsAt));
-    }
+    const AttributeLayout layout = layoutAttributes(input, 1);
+    glBufferData(GL_ARRAY_BUFFER, layout.total, nullptr, GL_STATIC_DRAW);
+    writeAttributes(layout, input.vertexCount, 0, nullptr);
+    pointAttributes(layout, 0);
 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
     if (primitive == Primitive::Quads) {

@@ -90,7 +90,7 @@ TEST_F(LoadingBarTest, DrawnInTheLetterboxAndUntouchedByLeftoverState) {
     glClearDepthf(0.0f);
     glClear(GL_DEPTH_BUFFER_BIT);
     glClearDepthf(1.0f);
-    Texture target{0, 1.0f, 1.0f, 1.0f, 64, 64, RF_NO_MIPMAPS};
+    Texture target{0, 1.0f, 1.0f, 1.0f, 64, 64, RF_NO_MIPMAPS, 0, 0};
     currentRenderTarget = &target;
     advanceLoadingBar();
     EXPECT_EQ(currentRenderTarget, &target);

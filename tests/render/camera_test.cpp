@@ -77,7 +77,7 @@ TEST_F(CameraTest, SetsViewportTextureMatrixAndLookAt) {
     EXPECT_NEAR(m[13], 0.0f, 1e-5f);
     EXPECT_NEAR(m[14], -std::sqrt(29.0f), 1e-5f);
 
-    Texture target{0, 0.625f, 0.75f, 1.0f, 1024, 512, RF_NO_MIPMAPS};
+    Texture target{0, 0.625f, 0.75f, 1.0f, 1024, 512, RF_NO_MIPMAPS, 0, 0};
     currentRenderTarget = &target;
     applyCamera(camera);
     EXPECT_EQ(getViewport(), (std::array<GLint, 4>{0, 0, 640, 384}));

@@ -61,7 +61,7 @@ TEST_F(GlStateTest, ViewportRuleForScreensAndRenderTargets) {
         setViewport();
         EXPECT_EQ(getViewport(), c.expected) << c.width << "x" << c.height;
     }
-    Texture target{0, 0.625f, 0.75f, 1.0f, 1024, 512, RF_NO_MIPMAPS};
+    Texture target{0, 0.625f, 0.75f, 1.0f, 1024, 512, RF_NO_MIPMAPS, 0, 0};
     currentRenderTarget = &target;
     setViewport();
     EXPECT_EQ(getViewport(), (std::array<GLint, 4>{0, 0, 640, 384}));
@@ -75,7 +75,7 @@ TEST_F(GlStateTest, ResetSetsTheStartupDefaultsInTheStateAndInGl) {
     s.fog = true;
     s.depthLessEqual = false;
     s.depthWrite = false;
-    s.units[0] = {true, TextureOp::Add, TexGen::SphereMap, 0};
+    s.units[0] = {true, TextureOp::Add, TexGen::SphereMap, 0, 0};
     s.flatShading = true;
     s.alphaTestGreater = true;
     s.colourMask[0] = false;
@@ -83,7 +83,7 @@ TEST_F(GlStateTest, ResetSetsTheStartupDefaultsInTheStateAndInGl) {
     glEnable(GL_SCISSOR_TEST);
     glEnable(GL_DITHER);
     glFrontFace(GL_CW);
-    Texture target{0, 1.0f, 1.0f, 1.0f, 64, 64, 0};
+    Texture target{0, 1.0f, 1.0f, 1.0f, 64, 64, 0, 0, 0};
     currentRenderTarget = &target;
 
     resetGLState(nullptr);
@@ -152,7 +152,7 @@ TEST_F(GlStateTest, ClearFrameCountsOnlyWhileRunningAndEndsOnTheBand) {
     forgetAppliedState();
 
     // With a render target the clear ends on its used area.
-    Texture target{0, 0.5f, 0.25f, 1.0f, 256, 256, RF_NO_MIPMAPS};
+    Texture target{0, 0.5f, 0.25f, 1.0f, 256, 256, RF_NO_MIPMAPS, 0, 0};
     currentRenderTarget = &target;
     clearFrame(blackColour);
     EXPECT_EQ(getViewport(), (std::array<GLint, 4>{0, 0, 128, 64}));
@@ -169,7 +169,7 @@ TEST_F(GlStateTest, BeginSceneResetsStateAndClearsOnlyWhenAskedTo) {
     s.colourMask[1] = false;
     s.colourMask[3] = false;
     setColour(0.0f, 0.0f, 0.0f, 0.0f);
-    Texture target{0, 1.0f, 1.0f, 1.0f, 32, 32, 0};
+    Texture target{0, 1.0f, 1.0f, 1.0f, 32, 32, 0, 0, 0};
     currentRenderTarget = &target;
 
     beginScene(nullptr);
@@ -251,7 +251,7 @@ TEST_F(GlStateTest, FullScreenQuadGivesBothUnitsTheSameCoordinates) {
         loadIdentity(textureMatrix[unit]);
         beginOverlay(0);
         bindUnitTexture(unit, name);
-        renderState.units[unit] = {true, TextureOp::Replace, TexGen::Vertex, name};
+        renderState.units[unit] = {true, TextureOp::Replace, TexGen::Vertex, name, 0};
         drawFullScreenQuad();
         renderState.units[unit].enabled = false;
         // (0, 0) lands bottom left.
@@ -322,7 +322,7 @@ TEST_F(GlStateTest, FlashAddsWhiteOverThePicture) {
 
 TEST_F(GlStateTest, DisablingUnitsTurnsEveryUnitOffAndKeepsWhatIsBound) {
     for (TextureUnit& unit : renderState.units)
-        unit = {true, TextureOp::Add, TexGen::EyeLinear, 7};
+        unit = {true, TextureOp::Add, TexGen::EyeLinear, 7, 0};
     disableTextureUnits();
     for (int unit = 0; unit < 4; ++unit) {
         EXPECT_FALSE(renderState.units[unit].enabled) << "unit " << unit;
@@ -330,7 +330,7 @@ TEST_F(GlStateTest, DisablingUnitsTurnsEveryUnitOffAndKeepsWhatIsBound) {
         EXPECT_EQ(renderState.units[unit].glName, 7u) << "unit " << unit;
     }
     for (TextureUnit& unit : renderState.units)
-        unit = {false, TextureOp::Modulate, TexGen::Vertex, 0};
+        unit = {false, TextureOp::Modulate, TexGen::Vertex, 0, 0};
 }
 
 // Fog mixes towards its colour with the distance from the eye: none before the start, all of it at

@@ -1,12 +1,12 @@
 // The contact sheet's layout, labels and file, without the show: tiles of known colours.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "png_file.h"
 #include "sheet_writer.h"
 
 namespace {
@@ -87,15 +87,9 @@ TEST(ContactSheetLayout, TilesUprightInOrderWithTheirLabels) {
 
     const std::string path = "sheet_writer_test.png";
     ASSERT_TRUE(writeSheet(&sheet, path.c_str()));
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> read(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, read.data(), 0, nullptr));
-    EXPECT_EQ(int(image.width), sheet.width);
-    EXPECT_EQ(int(image.height), sheet.height);
-    EXPECT_EQ(read, sheet.pixels);
+    const RgbPicture read = readPngRgb(path);
+    EXPECT_EQ(read.width, sheet.width);
+    EXPECT_EQ(read.height, sheet.height);
+    EXPECT_EQ(read.rgb, sheet.pixels);
     std::remove(path.c_str());
 }
