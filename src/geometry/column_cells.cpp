@@ -51,7 +51,14 @@ void setColumnCell(ColumnCells& cells, int32_t cell, const float base[4][3], con
 
 namespace {
 VertexInput cellVertices(const ColumnCells& cells) {
-    return VertexInput{cells.positions, 3,       nullptr, cells.colours, 3, cells.texCoords, 3, nullptr,
+    return VertexInput{cells.positions,
+                       3,
+                       nullptr,
+                       cells.colours,
+                       3,
+                       cells.texCoords,
+                       3,
+                       nullptr,
                        kVerticesPerCell * cells.cellCount};
 }
 } // namespace
@@ -61,5 +68,6 @@ void drawColumnCells(const ColumnCells& cells) {
 }
 
 GpuMesh uploadColumnCells(const ColumnCells& cells) {
-    return uploadMesh(Primitive::Quads, cellVertices(cells), cells.indices, kIndicesPerCell * cells.cellCount);
+    return uploadMesh(Primitive::Quads, cellVertices(cells), cells.indices,
+                      kIndicesPerCell * cells.cellCount);
 }

@@ -7,8 +7,8 @@
 #include "geometry/scratch.h"
 #include "platform/errors.h"
 #include "render/draw_calls.h"
-#include "render/render_state.h"
 #include "render/math_helpers.h"
+#include "render/render_state.h"
 
 namespace {
 

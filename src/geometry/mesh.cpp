@@ -131,9 +131,9 @@ GpuMesh uploadUnshared(const Mesh* mesh, RenderFlags options) {
             }
         }
     }
-    const GpuMesh gpu = uploadMesh(Primitive::Triangles,
-                                   VertexInput{positions, 3, normals, colours, 3, texCoords, 2, nullptr, corners},
-                                   indices, corners);
+    const GpuMesh gpu = uploadMesh(
+        Primitive::Triangles, VertexInput{positions, 3, normals, colours, 3, texCoords, 2, nullptr, corners},
+        indices, corners);
     delete[] positions;
     delete[] normals;
     delete[] texCoords;
@@ -222,8 +222,8 @@ Mesh* buildMesh(const int32_t* indices, const float* positions, const float* tex
 
     if ((options & (RF_FLAT | MESH_SEAM_FIX)) == 0) {
         mesh->gpu = uploadMesh(Primitive::Triangles,
-                               VertexInput{mesh->positions, 3, mesh->normals, mesh->colours, 3, mesh->texCoords, 3,
-                                           nullptr, mesh->vertexCount},
+                               VertexInput{mesh->positions, 3, mesh->normals, mesh->colours, 3,
+                                           mesh->texCoords, 3, nullptr, mesh->vertexCount},
                                mesh->indices, 3 * mesh->faceCount);
     } else {
         mesh->gpu = uploadUnshared(mesh, options);

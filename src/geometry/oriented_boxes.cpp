@@ -86,7 +86,7 @@ void drawOrientedBoxes(const float* positions, float* directions, int32_t count,
     }
 
     applyRenderFlags(renderFlags);
-    drawVertices(Primitive::Quads,
-                 VertexInput{boxPositions, 3, boxNormals, boxColours, 3, nullptr, 0, nullptr, kBoxVertices * count});
+    drawVertices(Primitive::Quads, VertexInput{boxPositions, 3, boxNormals, boxColours, 3, nullptr, 0,
+                                               nullptr, kBoxVertices * count});
     scratchRelease(boxPositions);
 }

@@ -5,8 +5,8 @@
 
 #include "geometry/welded_spheres.h"
 #include "render/draw_calls.h"
-#include "render/matrix_stack.h"
 #include "render/math_helpers.h"
+#include "render/matrix_stack.h"
 
 GpuMesh sphereChainsMesh = {};
 
@@ -64,8 +64,9 @@ void drawSphereInstances(const float* positions, const float* radii, int32_t cou
         pushMatrix(modelviewMatrix);
         translateMatrix(modelviewMatrix, positions[3 * i], positions[3 * i + 1], positions[3 * i + 2]);
         scaleMatrix(modelviewMatrix, radii[i], radii[i], radii[i]);
-        const VertexInput input{s.positions.data(), 3, s.positions.data(), s.shade.data(), 4, s.texCoords.data(), 3,
-                                nullptr, s.vertexCount};
+        const VertexInput input{
+            s.positions.data(), 3, s.positions.data(), s.shade.data(), 4, s.texCoords.data(), 3, nullptr,
+            s.vertexCount};
         drawIndexed(Primitive::Triangles, input, s.triangles.data(), 3 * s.faceCount);
         popMatrix(modelviewMatrix);
     }
@@ -96,7 +97,8 @@ void appendSpheres(ChainArrays& arrays, const float* chainMatrix, const float* p
             const float* p = &s.positions[3 * v];
             float n[3];
             for (int axis = 0; axis < 3; ++axis) {
-                arrays.positions.push_back(m[axis] * p[0] + m[4 + axis] * p[1] + m[8 + axis] * p[2] + m[12 + axis]);
+                arrays.positions.push_back(m[axis] * p[0] + m[4 + axis] * p[1] + m[8 + axis] * p[2] +
+                                           m[12 + axis]);
                 n[axis] = normals[axis] * p[0] + normals[3 + axis] * p[1] + normals[6 + axis] * p[2];
             }
             normalise3(n);
@@ -155,6 +157,6 @@ void drawSphereChains() {
                             3,
                             nullptr,
                             static_cast<int32_t>(arrays.positions.size() / 3)};
-    sphereChainsMesh =
-        uploadMesh(Primitive::Triangles, input, arrays.triangles.data(), static_cast<int32_t>(arrays.triangles.size()));
+    sphereChainsMesh = uploadMesh(Primitive::Triangles, input, arrays.triangles.data(),
+                                  static_cast<int32_t>(arrays.triangles.size()));
 }

@@ -2,11 +2,11 @@
 // in a star sky, retracting its arms; an atmosphere disc and a cloud of puffs rise from the distance.
 #include "geometry/edit_mesh.h"
 #include "particles/particles.h"
+#include "render/camera.h"
 #include "render/draw_calls.h"
 #include "render/matrix_stack.h"
-#include "render/render_state.h"
-#include "render/camera.h"
 #include "render/render_flags.h"
+#include "render/render_state.h"
 #include "render/shaders.h"
 #include "render/texture_binding.h"
 #include "scenes/opening_values.h"
@@ -69,7 +69,8 @@ void drawDisc(const OpeningFrame& frame) {
     applyRenderFlags(RF_ALPHA_BLEND);
     const float corners[4][3] = {{-s, -s, z}, {s, -s, z}, {s, s, z}, {-s, s, z}};
     static constexpr float kCoords[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
-    drawVertices(Primitive::Quads, VertexInput{&corners[0][0], 3, nullptr, nullptr, 0, &kCoords[0][0], 2, nullptr, 4});
+    drawVertices(Primitive::Quads,
+                 VertexInput{&corners[0][0], 3, nullptr, nullptr, 0, &kCoords[0][0], 2, nullptr, 4});
     popMatrix(modelviewMatrix);
 }
 } // namespace

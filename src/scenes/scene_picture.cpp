@@ -7,8 +7,8 @@
 #include "render/shaders.h"
 #include "render/texture_binding.h"
 #include "scenes/scenes.h"
-#include "text/overlay.h"
 #include "shell/app.h"
+#include "text/overlay.h"
 
 const Texture* frameEndImage = nullptr;
 

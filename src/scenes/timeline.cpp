@@ -128,7 +128,8 @@ void drawTimelineTexts(float t) {
 void timelineFrameAt(float t) {
     const FramePlan plan = framePlanAt(t);
     // With one picture and nothing laid over it, its present multiplies the image in as it draws.
-    const bool fused = plan.callCount == 1 && !plan.crossFade && !(plan.calls[0].captureFlags & SCENE_COPY_OUT);
+    const bool fused =
+        plan.callCount == 1 && !plan.crossFade && !(plan.calls[0].captureFlags & SCENE_COPY_OUT);
     frameEndImage = fused ? leiskaTexture : nullptr;
     for (int32_t i = 0; i < plan.callCount; i++)
         drawSceneCall(plan.calls[i], t);

@@ -93,8 +93,9 @@ PlatformWindow* createFirstWindow(int32_t fullscreenMode, int32_t depthBits, con
 }
 
 void checkDriverFacts(const DriverFacts& facts) {
-    const bool versionMet = facts.majorVersion > kRequiredMajorVersion ||
-                            (facts.majorVersion == kRequiredMajorVersion && facts.minorVersion >= kRequiredMinorVersion);
+    const bool versionMet =
+        facts.majorVersion > kRequiredMajorVersion ||
+        (facts.majorVersion == kRequiredMajorVersion && facts.minorVersion >= kRequiredMinorVersion);
     if (!versionMet || !facts.coreProfile)
         fatalErrorf("Your display adapter does not support OpenGL %d.%d core profile (it offers %d.%d)",
                     kRequiredMajorVersion, kRequiredMinorVersion, facts.majorVersion, facts.minorVersion);

@@ -77,8 +77,10 @@ void measureGlyphs(Font* font, const std::vector<uint8_t>& pixels, int32_t width
 
 void drawGlyphQuad(float u, float v) {
     const float corners[4][2] = {{-1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, -1.0f}, {-1.0f, -1.0f}};
-    const float coords[4][2] = {{u, v}, {u + kCellSize, v}, {u + kCellSize, v + kCellSize}, {u, v + kCellSize}};
-    drawVertices(Primitive::Quads, VertexInput{&corners[0][0], 2, nullptr, nullptr, 0, &coords[0][0], 2, nullptr, 4});
+    const float coords[4][2] = {
+        {u, v}, {u + kCellSize, v}, {u + kCellSize, v + kCellSize}, {u, v + kCellSize}};
+    drawVertices(Primitive::Quads,
+                 VertexInput{&corners[0][0], 2, nullptr, nullptr, 0, &coords[0][0], 2, nullptr, 4});
 }
 
 // Lays the buffered text out along the model-view x axis, two units per cell.

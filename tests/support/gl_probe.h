@@ -115,5 +115,6 @@ inline GLint levelWidth(const Texture* texture, int level) {
 // colour and state.
 inline void drawRectangle(float x0, float y0, float x1, float y1, float z = 0.0f) {
     const float corners[4][3] = {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}};
-    drawVertices(Primitive::Quads, VertexInput{&corners[0][0], 3, nullptr, nullptr, 0, nullptr, 0, nullptr, 4});
+    drawVertices(Primitive::Quads,
+                 VertexInput{&corners[0][0], 3, nullptr, nullptr, 0, nullptr, 0, nullptr, 4});
 }
