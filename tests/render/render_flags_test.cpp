@@ -100,7 +100,9 @@ TEST_P(RenderFlagsTest, SetsStateFromWord) {
     }
     // The alpha test (alpha > 0) and flat shading are the shaders' part of the state.
     EXPECT_EQ(renderState.alphaTest, c.alphaTest);
-    if (c.alphaTest) EXPECT_TRUE(renderState.alphaTestGreater);
+    if (c.alphaTest) {
+        EXPECT_TRUE(renderState.alphaTestGreater);
+    }
     EXPECT_EQ(renderState.flatShading, c.flat);
 }
 
