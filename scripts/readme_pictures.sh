@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renders the README's pictures of the four scenes from the current code into docs/pictures/.
+# Renders the README's pictures of the four scenes and the whole show's contact sheet from the
+# current code into docs/pictures/.
 # Run after a build (bash scripts/run.sh or bash scripts/test.sh has made build/).
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -13,4 +14,6 @@ render 1.0 opening
 render 8.6 planet
 render 15.2 hollow_world
 render 22.4 finale
-echo "wrote $OUT/{opening,planet,hollow_world,finale}.png"
+# Every quarter pattern of the show in small tiles, so that the file stays small.
+./ostravel-render --whole --step 0.25 --size 128x72 --quiet --sheet "$OUT/show_sheet.png"
+echo "wrote $OUT/{opening,planet,hollow_world,finale,show_sheet}.png"

@@ -2,7 +2,9 @@
 #include <algorithm>
 
 #include "assets/texture.h"
+#include "platform/errors.h"
 #include "platform/gl.h"
+#include "render/render_state.h"
 #include "shell/app.h"
 
 Texture* whiteTexture = nullptr;
@@ -10,6 +12,9 @@ Texture* screenCopyA = nullptr;
 Texture* screenCopyB = nullptr;
 Texture* screenCopyC = nullptr;
 Texture* target256 = nullptr;
+Texture* screenCopySpare = nullptr;
+DepthTexture depthTexture = {0, 0, 0};
+uint32_t multisampleFramebuffer = 0;
 bool screenCopiesFollowPicture = false;
 
 namespace {
@@ -19,8 +24,9 @@ constexpr int32_t kScreenCopyWidth = 1024;
 constexpr int32_t kScreenCopyHeight = 512;
 constexpr int32_t kStartupTextureSide = 128;
 
+// Every texel the same; advances the loading bar unless quiet.
 Texture* makeFilledTexture(int32_t width, int32_t height, const uint8_t (&texel)[4], float scaleS,
-                           float scaleT, float scaleR, RenderFlags flags) {
+                           float scaleT, float scaleR, RenderFlags flags, bool quiet = false) {
     Texture* texture = new Texture{};
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
     for (size_t i = 0; i < pixels.size(); i += 4)
@@ -34,7 +40,7 @@ Texture* makeFilledTexture(int32_t width, int32_t height, const uint8_t (&texel)
     texture->scaleT = scaleT;
     texture->scaleR = scaleR;
 
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
+    bindUnitTexture(0, texture->glName);
     if (texture->flags & RF_NO_MIPMAPS) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     } else {
@@ -49,7 +55,7 @@ Texture* makeFilledTexture(int32_t width, int32_t height, const uint8_t (&texel)
             levelHeight = std::max(levelHeight / 2, 1);
         }
     }
-    advanceLoadingBar();
+    if (!quiet) advanceLoadingBar();
     return texture;
 }
 } // namespace
@@ -100,13 +106,88 @@ void screenCopyDetail(float* x, float* y) {
     *y = static_cast<float>(height) / kScreenCopyHeight;
 }
 
+namespace {
+void makeDepth(int32_t width, int32_t height) {
+    depthTexture.width = width;
+    depthTexture.height = height;
+    glGenTextures(1, &depthTexture.glName);
+    bindUnitTexture(0, depthTexture.glName);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, width, height, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Read back as the stored depth, with no comparison.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+}
+
+uint32_t makeFramebuffer(const Texture* colour, bool withDepth) {
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour->glName, 0);
+    if (withDepth)
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture.glName, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        fatalErrorf("a render target of %d x %d cannot be drawn into", colour->width, colour->height);
+    // The next draw (the loading bar's) binds what it draws into again.
+    forgetAppliedState();
+    return framebuffer;
+}
+
+// Colour and depth of kPictureSamples a pixel, formats as screen copy A's and the depth texture's,
+// so that one can be resolved into the other.
+void makeMultisampleFramebuffer(int32_t width, int32_t height) {
+    GLuint buffers[2] = {0, 0};
+    glGenRenderbuffers(2, buffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, kPictureSamples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, kPictureSamples, GL_DEPTH_COMPONENT16, width, height);
+    glGenFramebuffers(1, &multisampleFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, multisampleFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // Drawn without anti-aliasing then, as with a driver that offers no samples.
+        warning("Your display adapter does not support GL_ARB_multisample, FSAA is disabled");
+        multisampleFramebuffer = 0;
+    }
+    forgetAppliedState();
+}
+
+// A blank texture of the screen copies' kind that can be drawn into; the spare is made quietly,
+// so that the loading bar counts the show's own steps.
+Texture* makeRenderTarget(int32_t width, int32_t height, float scaleS, float scaleT, bool quiet = false) {
+    const uint8_t blank[4] = {0, 0, 0, 0};
+    Texture* texture = makeFilledTexture(width, height, blank, scaleS, scaleT, 1.0f, RF_NO_MIPMAPS, quiet);
+    // Complete from the start with its single level: the spare is sampled by the screen passes
+    // without ever being bound as a texture of the show, which would set its filters.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    texture->framebuffer = makeFramebuffer(texture, true);
+    texture->colourFramebuffer = makeFramebuffer(texture, false);
+    return texture;
+}
+} // namespace
+
 void makeRenderTargets() {
     float scaleS = 1.0f, scaleT = 1.0f;
     screenCopyScales(&scaleS, &scaleT);
     int32_t width = 0, height = 0;
     screenCopySize(&width, &height);
-    screenCopyA = makeBlankTexture(width, height, scaleS, scaleT, 1.0f, RF_NO_MIPMAPS);
-    screenCopyB = makeBlankTexture(width, height, scaleS, scaleT, 1.0f, RF_NO_MIPMAPS);
-    screenCopyC = makeBlankTexture(width, height, scaleS, scaleT, 1.0f, RF_NO_MIPMAPS);
-    target256 = makeBlankTexture(256, 256, 1.0f, 1.0f, 1.0f, RF_NO_MIPMAPS);
+    makeRenderTargetsOfSize(width, height, scaleS, scaleT);
+}
+
+void makeRenderTargetsOfSize(int32_t width, int32_t height, float scaleS, float scaleT) {
+    makeDepth(width, height);
+    screenCopyA = makeRenderTarget(width, height, scaleS, scaleT);
+    screenCopyB = makeRenderTarget(width, height, scaleS, scaleT);
+    screenCopyC = makeRenderTarget(width, height, scaleS, scaleT);
+    target256 = makeRenderTarget(256, 256, 1.0f, 1.0f);
+    screenCopySpare = makeRenderTarget(width, height, scaleS, scaleT, true);
+    if (antiAlias == 1) makeMultisampleFramebuffer(width, height);
+    bindUnitTexture(0, 0);
+    forgetAppliedState();
 }

@@ -1,4 +1,5 @@
 // Textures from JPEG colour/alpha pairs in the data pack, padded to powers of two.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "assets/texture.h"
 #include "platform/errors.h"
 #include "platform/gl.h"
+#include "render/render_state.h"
 
 namespace {
 // Larger images cannot be uploaded by any driver we run on, and their padded copies would need
@@ -117,6 +119,46 @@ std::vector<uint8_t> decodeJpeg(const char* name, int32_t* width, int32_t* heigh
     return pixels;
 }
 
+std::vector<uint8_t> halvedLevels(const uint8_t* pixels, int32_t width, int32_t height) {
+    std::vector<uint8_t> levels;
+    size_t total = 0;
+    for (int32_t w = width, h = height; w > 1 || h > 1;) {
+        w = std::max(w / 2, 1);
+        h = std::max(h / 2, 1);
+        total += static_cast<size_t>(w) * h * 4;
+    }
+    levels.resize(total);
+    const uint8_t* source = pixels;
+    uint8_t* out = levels.data();
+    int32_t w = width, h = height;
+    while (w > 1 || h > 1) {
+        const int32_t halfWidth = std::max(w / 2, 1);
+        const int32_t halfHeight = std::max(h / 2, 1);
+        for (int32_t y = 0; y < halfHeight; ++y) {
+            for (int32_t x = 0; x < halfWidth; ++x) {
+                uint8_t* texel = out + (static_cast<size_t>(y) * halfWidth + x) * 4;
+                for (int c = 0; c < 4; ++c) {
+                    if (w > 1 && h > 1) {
+                        const uint8_t* row0 = source + (static_cast<size_t>(2 * y) * w + 2 * x) * 4 + c;
+                        const uint8_t* row1 = row0 + static_cast<size_t>(w) * 4;
+                        texel[c] = static_cast<uint8_t>((row0[0] + row0[4] + row1[0] + row1[4] + 2) / 4);
+                    } else {
+                        // One side left: pairs along the other, truncated.
+                        const size_t step = w > 1 ? 4 : static_cast<size_t>(w) * 4;
+                        const uint8_t* first = source + (static_cast<size_t>(w > 1 ? x : y) * 2) * step + c;
+                        texel[c] = static_cast<uint8_t>((first[0] + first[step]) / 2);
+                    }
+                }
+            }
+        }
+        source = out;
+        out += static_cast<size_t>(halfWidth) * halfHeight * 4;
+        w = halfWidth;
+        h = halfHeight;
+    }
+    return levels;
+}
+
 int32_t nextPowerOfTwo(int32_t n) {
     int32_t size = 2;
     while (size < n && size < (1 << 30))
@@ -188,13 +230,20 @@ Texture* loadTexture(const char* colourFile, const char* alphaFile, TexelFilter 
     texture->scaleS = static_cast<float>(width) / static_cast<float>(paddedWidth) * scaleS;
     texture->scaleT = static_cast<float>(height) / static_cast<float>(paddedHeight) * scaleT;
 
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
-    if (texture->flags & RF_NO_MIPMAPS) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, paddedWidth, paddedHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     padded.data());
-    } else {
-        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA8, paddedWidth, paddedHeight, GL_RGBA, GL_UNSIGNED_BYTE,
-                          padded.data());
+    bindUnitTexture(0, texture->glName);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, paddedWidth, paddedHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 padded.data());
+    if (!(texture->flags & RF_NO_MIPMAPS)) {
+        const std::vector<uint8_t> levels = halvedLevels(padded.data(), paddedWidth, paddedHeight);
+        const uint8_t* level = levels.data();
+        int32_t levelWidth = paddedWidth, levelHeight = paddedHeight;
+        for (GLint index = 1; levelWidth > 1 || levelHeight > 1; ++index) {
+            levelWidth = std::max(levelWidth / 2, 1);
+            levelHeight = std::max(levelHeight / 2, 1);
+            glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, levelWidth, levelHeight, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, level);
+            level += static_cast<size_t>(levelWidth) * levelHeight * 4;
+        }
     }
     advanceLoadingBar();
     return texture;

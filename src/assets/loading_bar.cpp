@@ -3,6 +3,9 @@
 #include "platform/errors.h"
 #include "platform/gl.h"
 #include "platform/platform.h"
+#include "render/draw_calls.h"
+#include "render/matrix_stack.h"
+#include "render/render_state.h"
 #include "shell/app.h"
 
 int32_t loadingSteps = 0;
@@ -17,33 +20,36 @@ void advanceLoadingBar() {
     // Loading takes seconds: a stop signal ends it between two steps.
     stopIfSignalled();
     if (demoRunning) return;
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // The bar goes to the window, whatever the resource just made left behind.
+    Texture* const target = currentRenderTarget;
+    currentRenderTarget = nullptr;
+    clearTarget(true, false);
     setViewport();
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(-1.0, 1.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glDisable(GL_FOG);
-    glDisable(GL_LIGHTING);
+    setColour(1.0f, 1.0f, 1.0f, 1.0f);
+    loadIdentity(projectionMatrix);
+    orthographicMatrix(projectionMatrix, -1.0, 1.0, -1.0, 1.0, -1.0, 1.0);
+    loadIdentity(modelviewMatrix);
+    RenderState& s = renderState;
+    s.blend = false;
+    s.blendSource = GL_ONE;
+    s.blendDestination = GL_ONE;
+    disableFog();
     disableTextureUnits();
     // Resources made during start-up may leave these on; the quad is wound clockwise and the
-    // depth buffer is not cleared, so either would hide the bar.
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
+    // depth buffer is not cleared, so either would hide the bar. The bar's program has no alpha
+    // test and smooth colours.
+    s.cullFace = false;
+    s.depthTest = false;
+    s.alphaTest = false;
+    s.flatShading = false;
 
     const float x = static_cast<float>(loadingSteps) / kFullBarSteps * 2.0f - 1.0f;
-    glBegin(GL_QUADS);
-    glVertex2f(-1.0f, kHalfThickness);
-    glVertex2f(x, kHalfThickness);
-    glVertex2f(x, -kHalfThickness);
-    glVertex2f(-1.0f, -kHalfThickness);
-    glEnd();
+    const float corners[4][2] = {
+        {-1.0f, kHalfThickness}, {x, kHalfThickness}, {x, -kHalfThickness}, {-1.0f, -kHalfThickness}};
+    drawVertices(Primitive::Quads,
+                 VertexInput{&corners[0][0], 2, nullptr, nullptr, 0, nullptr, 0, nullptr, 4});
 
     platformSwapBuffers();
+    currentRenderTarget = target;
     loadingSteps += 1;
 }

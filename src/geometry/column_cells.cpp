@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/gl.h"
+#include "render/draw_calls.h"
 
 namespace {
 
@@ -49,15 +49,25 @@ void setColumnCell(ColumnCells& cells, int32_t cell, const float base[4][3], con
         indices[i] = kVerticesPerCell * cell + kCellQuads[i];
 }
 
+namespace {
+VertexInput cellVertices(const ColumnCells& cells) {
+    return VertexInput{cells.positions,
+                       3,
+                       nullptr,
+                       cells.colours,
+                       3,
+                       cells.texCoords,
+                       3,
+                       nullptr,
+                       kVerticesPerCell * cells.cellCount};
+}
+} // namespace
+
 void drawColumnCells(const ColumnCells& cells) {
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, cells.positions);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(3, GL_FLOAT, 0, cells.colours);
-    clientActiveTextureARB(GL_TEXTURE0_ARB);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(3, GL_FLOAT, 0, cells.texCoords);
-    glDrawElements(GL_QUADS, kIndicesPerCell * cells.cellCount, GL_UNSIGNED_INT, cells.indices);
-    glPopClientAttrib();
+    drawIndexed(Primitive::Quads, cellVertices(cells), cells.indices, kIndicesPerCell * cells.cellCount);
+}
+
+GpuMesh uploadColumnCells(const ColumnCells& cells) {
+    return uploadMesh(Primitive::Quads, cellVertices(cells), cells.indices,
+                      kIndicesPerCell * cells.cellCount);
 }

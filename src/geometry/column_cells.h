@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "geometry/noise_spheres.h"
+#include "render/draw_calls.h"
 
 // Grey values of the four top corners (4, 5, 6, 7) from the height differences to the four
 // neighbours: each corner darkens by `darkness` times the summed rise of its two adjoining
@@ -16,5 +17,7 @@ void shadeColumnTops(float darkness, float own, float previousColumn, float next
 void setColumnCell(ColumnCells& cells, int32_t cell, const float base[4][3], const float top[4][3],
                    const float* topShades, float baseV, float topV);
 
-// Draws cells.cellCount cells as quads from client arrays (what the planets' lists hold).
+// Draws cells.cellCount cells as quads from the arrays as they are now.
 void drawColumnCells(const ColumnCells& cells);
+// The cells as they are now, in buffers of their own.
+GpuMesh uploadColumnCells(const ColumnCells& cells);

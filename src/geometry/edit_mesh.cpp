@@ -6,8 +6,9 @@
 
 #include "geometry/scratch.h"
 #include "platform/errors.h"
-#include "platform/gl.h"
+#include "render/draw_calls.h"
 #include "render/math_helpers.h"
+#include "render/render_state.h"
 
 namespace {
 
@@ -281,20 +282,20 @@ void drawEditMesh(const EditMesh* mesh, RenderFlags flags) {
         fatalError("cannot draw quadstate-kopu");
         return;
     }
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    // Every attribute comes back afterwards, the blend function included.
+    const RenderState saved = renderState;
     applyRenderFlags(flags);
-    // Arrays a caller left enabled would be read past their ends.
-    disableVertexArrays();
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, mesh->positions.data());
-    if (!mesh->normals.empty()) {
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, 0, mesh->normals.data());
-    }
-    glDrawElements(GL_TRIANGLES, 3 * mesh->triangleCount, GL_UNSIGNED_INT, mesh->triangles.data());
-    glPopClientAttrib();
-    glPopAttrib();
+    const VertexInput input{mesh->positions.data()->data(),
+                            3,
+                            mesh->normals.empty() ? nullptr : mesh->normals.data()->data(),
+                            nullptr,
+                            0,
+                            nullptr,
+                            0,
+                            nullptr,
+                            mesh->vertexCount};
+    drawIndexed(Primitive::Triangles, input, mesh->triangles.data()->data(), 3 * mesh->triangleCount);
+    renderState = saved;
 }
 
 void freeEditMesh(EditMesh* mesh) {

@@ -1,4 +1,4 @@
-// The mesh builder: bounds, faces, smooth normals, derived coordinates and the display list.
+// The mesh builder: bounds, faces, smooth normals, derived coordinates and the uploaded buffers.
 #include "geometry/mesh.h"
 
 #include <cmath>
@@ -6,7 +6,6 @@
 
 #include "assets/texture.h"
 #include "platform/errors.h"
-#include "platform/gl.h"
 #include "render/math_helpers.h"
 
 namespace {
@@ -91,23 +90,26 @@ void repairSeam(float* c0, float* c1, float* c2) {
     }
 }
 
-void compileImmediate(const Mesh* mesh, RenderFlags options) {
+// Flat normals and seam-repaired coordinates differ per corner: every triangle gets three vertices
+// of its own, each with the same coordinates on every texture unit.
+GpuMesh uploadUnshared(const Mesh* mesh, RenderFlags options) {
     const bool flat = (options & RF_FLAT) != 0;
     const bool seamFix = (options & MESH_SEAM_FIX) != 0;
-    glNewList(mesh->list, GL_COMPILE);
-    glBegin(GL_TRIANGLES);
+    const int32_t corners = 3 * mesh->faceCount;
+    float* positions = allocateArray<float>(3 * corners);
+    float* normals = allocateArray<float>(3 * corners);
+    float* texCoords = mesh->texCoords ? allocateArray<float>(2 * corners) : nullptr;
+    float* colours = mesh->colours ? allocateArray<float>(3 * corners) : nullptr;
+    int32_t* indices = allocateArray<int32_t>(corners);
     for (int32_t i = 0; i < mesh->faceCount; ++i) {
-        const int32_t corners[3] = {mesh->indices[3 * i], mesh->indices[3 * i + 1], mesh->indices[3 * i + 2]};
-        if (flat) {
-            float n[3];
-            faceNormal(mesh->positions, corners[0], corners[1], corners[2], n);
-            glNormal3f(n[0], n[1], n[2]);
-        }
+        const int32_t face[3] = {mesh->indices[3 * i], mesh->indices[3 * i + 1], mesh->indices[3 * i + 2]};
+        float faceN[3] = {};
+        if (flat) faceNormal(mesh->positions, face[0], face[1], face[2], faceN);
         float s[3] = {}, t[3] = {};
-        if (mesh->texCoords != nullptr) {
+        if (texCoords) {
             for (int k = 0; k < 3; ++k) {
-                s[k] = mesh->texCoords[3 * corners[k]];
-                t[k] = mesh->texCoords[3 * corners[k] + 1];
+                s[k] = mesh->texCoords[3 * face[k]];
+                t[k] = mesh->texCoords[3 * face[k] + 1];
             }
             if (seamFix) {
                 repairSeam(&s[0], &s[1], &s[2]);
@@ -115,18 +117,29 @@ void compileImmediate(const Mesh* mesh, RenderFlags options) {
             }
         }
         for (int k = 0; k < 3; ++k) {
-            const int32_t v = corners[k];
-            if (!flat) glNormal3fv(mesh->normals + 3 * v);
-            if (mesh->texCoords != nullptr) {
-                for (GLenum unit : {3, 2, 0, 1})
-                    multiTexCoord2fARB(GL_TEXTURE0_ARB + unit, s[k], t[k]);
+            const int32_t v = face[k];
+            const int32_t out = 3 * i + k;
+            indices[out] = out;
+            for (int axis = 0; axis < 3; ++axis) {
+                positions[3 * out + axis] = mesh->positions[3 * v + axis];
+                normals[3 * out + axis] = flat ? faceN[axis] : mesh->normals[3 * v + axis];
+                if (colours) colours[3 * out + axis] = mesh->colours[3 * v + axis];
             }
-            if (mesh->colours != nullptr) glColor3fv(mesh->colours + 3 * v);
-            glVertex3fv(mesh->positions + 3 * v);
+            if (texCoords) {
+                texCoords[2 * out] = s[k];
+                texCoords[2 * out + 1] = t[k];
+            }
         }
     }
-    glEnd();
-    glEndList();
+    const GpuMesh gpu = uploadMesh(
+        Primitive::Triangles, VertexInput{positions, 3, normals, colours, 3, texCoords, 2, nullptr, corners},
+        indices, corners);
+    delete[] positions;
+    delete[] normals;
+    delete[] texCoords;
+    delete[] colours;
+    delete[] indices;
+    return gpu;
 }
 
 } // namespace
@@ -182,39 +195,6 @@ void computeMeshNormals(Mesh* mesh) {
     }
 }
 
-void compileMeshArrays(uint32_t list, const float* positions, const float* normals, const float* texCoords,
-                       const float* colours, const int32_t* indices, int32_t faceCount) {
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    for (int unit = 3; unit >= 0; --unit) {
-        clientActiveTextureARB(GL_TEXTURE0_ARB + unit);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    }
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, positions);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, 0, normals);
-    if (texCoords != nullptr) {
-        for (int unit = 3; unit >= 0; --unit) {
-            clientActiveTextureARB(GL_TEXTURE0_ARB + unit);
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(3, GL_FLOAT, 0, texCoords);
-        }
-    }
-    if (colours != nullptr) {
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(3, GL_FLOAT, 0, colours);
-    }
-    glNewList(list, GL_COMPILE);
-    glDrawElements(GL_TRIANGLES, 3 * faceCount, GL_UNSIGNED_INT, indices);
-    glEndList();
-    glPopClientAttrib();
-    glPopAttrib();
-}
-
 Mesh* buildMesh(const int32_t* indices, const float* positions, const float* texCoords, const float* colours,
                 const int32_t* smoothIndices, const int32_t* normalCopies, int32_t vertexCount,
                 int32_t faceCount, int32_t normalCopyCount, RenderFlags options) {
@@ -240,12 +220,13 @@ Mesh* buildMesh(const int32_t* indices, const float* positions, const float* tex
     if (mesh->colours == nullptr && (options & MESH_NORMAL_COLOURS) != 0)
         mesh->colours = makeNormalColours(mesh);
 
-    mesh->list = glGenLists(1);
     if ((options & (RF_FLAT | MESH_SEAM_FIX)) == 0) {
-        compileMeshArrays(mesh->list, mesh->positions, mesh->normals, mesh->texCoords, mesh->colours,
-                          mesh->indices, mesh->faceCount);
+        mesh->gpu = uploadMesh(Primitive::Triangles,
+                               VertexInput{mesh->positions, 3, mesh->normals, mesh->colours, 3,
+                                           mesh->texCoords, 3, nullptr, mesh->vertexCount},
+                               mesh->indices, 3 * mesh->faceCount);
     } else {
-        compileImmediate(mesh, options);
+        mesh->gpu = uploadUnshared(mesh, options);
     }
     advanceLoadingBar();
     return mesh;

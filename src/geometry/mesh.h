@@ -1,8 +1,9 @@
-// Static triangle meshes: the record and the builder that compiles one into a display list.
+// Static triangle meshes: the record and the builder that uploads one into vertex and index buffers.
 #pragma once
 
 #include <cstdint>
 
+#include "render/draw_calls.h"
 #include "render/render_flags.h"
 
 // One triangle of a built mesh, in the order of the caller's index list.
@@ -13,10 +14,10 @@ struct MeshFace {
 };
 
 // A mesh built once at start-up and kept for the whole run. The builder keeps the caller's
-// positions, index lists, texture coordinates and colours by reference; the display list holds
-// its own copy of what was drawn.
+// positions, index lists, texture coordinates and colours by reference; the buffers hold their
+// own copy of what is drawn.
 struct Mesh {
-    uint32_t list; // display list with all triangles
+    GpuMesh gpu; // all triangles
     int32_t vertexCount;
     int32_t faceCount;
     MeshFace* faces;              // faceCount records, owned
@@ -32,7 +33,7 @@ struct Mesh {
     int32_t normalCopyCount;
 };
 
-// Builds and compiles a mesh; of the options only RF_FLAT, MESH_SEAM_FIX, MESH_NORMAL_COLOURS
+// Builds and uploads a mesh; of the options only RF_FLAT, MESH_SEAM_FIX, MESH_NORMAL_COLOURS
 // and MESH_SPHERE_MAP count. indices, positions, vertexCount and faceCount are required, the
 // other arrays may be null. Advances the loading bar once. GL context current, start-up only.
 Mesh* buildMesh(const int32_t* indices, const float* positions, const float* texCoords, const float* colours,
@@ -44,7 +45,3 @@ Mesh* buildMesh(const int32_t* indices, const float* positions, const float* tex
 // keeps a (0, 0, 0) face normal; a vertex whose sum is zero (no triangle with area uses it, or
 // its normals cancel) points away from mesh->centre, or along +y when it lies on the centre.
 void computeMeshNormals(Mesh* mesh);
-
-// Compiles `list` as one glDrawElements call over client arrays; texCoords and colours may be null.
-void compileMeshArrays(uint32_t list, const float* positions, const float* normals, const float* texCoords,
-                       const float* colours, const int32_t* indices, int32_t faceCount);

@@ -4,7 +4,6 @@
 
 #include "geometry/column_cells.h"
 #include "geometry/noise_spheres.h"
-#include "platform/gl.h"
 #include "render/math_helpers.h"
 
 namespace {
@@ -177,19 +176,16 @@ void fillPlanet(const PlanetShape& shape, ColumnCells& cells) {
     cells.cellCount = cell;
 }
 
-// First call: advance the generator, fill the cells and compile them; later calls replay.
-void drawPlanet(const PlanetShape& shape, ColumnCells& cells, int32_t& list) {
-    if (list >= 0) {
-        glCallList(GLuint(list));
+// First call: advance the generator, fill the cells and upload them; later calls draw them.
+void drawPlanet(const PlanetShape& shape, ColumnCells& cells, GpuMesh& mesh) {
+    if (mesh.vertexArray) {
+        drawGpuMesh(mesh);
         return;
     }
     for (int i = 0; i < kDiscardedDraws; ++i)
         randomFloat();
     fillPlanet(shape, cells);
-    list = int32_t(glGenLists(1));
-    glNewList(GLuint(list), GL_COMPILE);
-    drawColumnCells(cells);
-    glEndList();
+    mesh = uploadColumnCells(cells);
 }
 
 } // namespace
@@ -198,8 +194,8 @@ ColumnCells noisePlanetCells = {noisePlanetPositions, noisePlanetColours,   nois
                                 noisePlanetIndices,   kNoisePlanetCapacity, 0};
 ColumnCells hollowPlanetCells = {hollowPlanetPositions, hollowPlanetColours,   hollowPlanetTexCoords,
                                  hollowPlanetIndices,   kHollowPlanetCapacity, 0};
-int32_t noisePlanetList = -1;
-int32_t hollowPlanetList = -1;
+GpuMesh noisePlanetMesh = {};
+GpuMesh hollowPlanetMesh = {};
 
 int32_t planetRingCellCount(int32_t rings, int32_t ring) {
     return int32_t(float(rings) * sinTurns(float(ring) / float(2 * rings)) + 4.0f);
@@ -212,8 +208,8 @@ void fillHollowPlanet() {
     fillPlanet(kHollowPlanet, hollowPlanetCells);
 }
 void drawNoisePlanet() {
-    drawPlanet(kNoisePlanet, noisePlanetCells, noisePlanetList);
+    drawPlanet(kNoisePlanet, noisePlanetCells, noisePlanetMesh);
 }
 void drawHollowPlanet() {
-    drawPlanet(kHollowPlanet, hollowPlanetCells, hollowPlanetList);
+    drawPlanet(kHollowPlanet, hollowPlanetCells, hollowPlanetMesh);
 }

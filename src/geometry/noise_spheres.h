@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "render/draw_calls.h"
 #include "render/render_flags.h"
 
 // 3D value noise on an integer lattice; coordinates carry 10 fraction bits (a cell is 1024
@@ -33,12 +34,12 @@ extern ColumnCells noisePlanetCells;  // 16384 cells of room, 10861 built
 extern ColumnCells hollowPlanetCells; // 4096 cells of room, 2817 built
 extern ColumnCells columnTunnelCells; // 1024 cells, all drawn
 
-// The planets' display lists; -1 until their first call builds them.
-extern int32_t noisePlanetList;
-extern int32_t hollowPlanetList;
+// The planets' buffers; empty (no vertex array) until their first call builds them.
+extern GpuMesh noisePlanetMesh;
+extern GpuMesh hollowPlanetMesh;
 
 // Columns standing outward on a sphere, radii 70..120, heights from four octaves of noise with
-// a flattened, raised south pole. The first call builds and compiles without drawing; later
+// a flattened, raised south pole. The first call builds and uploads without drawing; later
 // calls draw. The caller sets state, the ramp texture on unit 0 and the transform.
 void drawNoisePlanet();
 // Columns hanging inward from a sphere of radius 128; built and drawn like drawNoisePlanet.

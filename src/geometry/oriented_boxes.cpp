@@ -4,7 +4,7 @@
 
 #include "geometry/scratch.h"
 #include "geometry/welded_spheres.h"
-#include "platform/gl.h"
+#include "render/draw_calls.h"
 
 namespace {
 
@@ -70,10 +70,7 @@ void drawOrientedBoxes(const float* positions, float* directions, int32_t count,
     float* boxPositions = static_cast<float*>(scratchAlloc(sizeof(float) * floatsPerBox * count));
     float* boxNormals = static_cast<float*>(scratchAlloc(sizeof(float) * floatsPerBox * count));
     float* boxColours = static_cast<float*>(scratchAlloc(sizeof(float) * floatsPerBox * count));
-    float* boxTexCoords = static_cast<float*>(scratchAlloc(sizeof(float) * floatsPerBox * count));
-    int32_t* indices = static_cast<int32_t*>(scratchAlloc(sizeof(int32_t) * kBoxVertices * count));
-    if (boxPositions == nullptr || boxNormals == nullptr || boxColours == nullptr ||
-        boxTexCoords == nullptr || indices == nullptr) {
+    if (boxPositions == nullptr || boxNormals == nullptr || boxColours == nullptr) {
         // The pool ran out and fatal errors are continuable: draw nothing rather than write to null.
         if (boxPositions != nullptr) scratchRelease(boxPositions);
         return;
@@ -87,27 +84,9 @@ void drawOrientedBoxes(const float* positions, float* directions, int32_t count,
         fillBox(positions + 3 * j, directions + 3 * j, sizes + 3 * j, boxPositions + floatsPerBox * j,
                 boxNormals + floatsPerBox * j, boxColours + floatsPerBox * j);
     }
-    // Quad corners (0, 0), (1, 0), (1, 1), (0, 1); kept alongside though no binding reads them.
-    const float quadCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (int32_t vertex = 0; vertex < kBoxVertices * count; ++vertex) {
-        boxTexCoords[3 * vertex] = quadCorners[vertex % 4][0];
-        boxTexCoords[3 * vertex + 1] = quadCorners[vertex % 4][1];
-        boxTexCoords[3 * vertex + 2] = 0.0f;
-        indices[vertex] = vertex;
-    }
 
     applyRenderFlags(renderFlags);
-    disableVertexArrays();
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, boxPositions);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, 0, boxNormals);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(3, GL_FLOAT, 0, boxColours);
-    glDrawElements(GL_QUADS, kBoxVertices * count, GL_UNSIGNED_INT, indices);
-    glPopClientAttrib();
-    glPopAttrib();
+    drawVertices(Primitive::Quads, VertexInput{boxPositions, 3, boxNormals, boxColours, 3, nullptr, 0,
+                                               nullptr, kBoxVertices * count});
     scratchRelease(boxPositions);
 }

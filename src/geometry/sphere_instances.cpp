@@ -1,12 +1,14 @@
 // Copies of the geodesic sphere with contact darkening, and the sphere chains built from them.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "geometry/welded_spheres.h"
-#include "platform/gl.h"
+#include "render/draw_calls.h"
 #include "render/math_helpers.h"
+#include "render/matrix_stack.h"
 
-int32_t sphereChainsList = -1;
+GpuMesh sphereChainsMesh = {};
 
 namespace {
 
@@ -59,36 +61,66 @@ void drawSphereInstances(const float* positions, const float* radii, int32_t cou
     GeoSphere& s = geoSphere;
     for (int32_t i = 0; i < count; ++i) {
         darkenContacts(positions, radii, count, i);
-        glPushMatrix();
-        glTranslatef(positions[3 * i], positions[3 * i + 1], positions[3 * i + 2]);
-        glScalef(radii[i], radii[i], radii[i]);
-        glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, s.positions.data());
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_FLOAT, 0, s.shade.data());
-        clientActiveTextureARB(GL_TEXTURE0_ARB);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(3, GL_FLOAT, 0, s.texCoords.data());
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, 0, s.positions.data());
-        glDrawElements(GL_TRIANGLES, 3 * s.faceCount, GL_UNSIGNED_INT, s.triangles.data());
-        glPopClientAttrib();
-        glPopMatrix();
+        pushMatrix(modelviewMatrix);
+        translateMatrix(modelviewMatrix, positions[3 * i], positions[3 * i + 1], positions[3 * i + 2]);
+        scaleMatrix(modelviewMatrix, radii[i], radii[i], radii[i]);
+        const VertexInput input{
+            s.positions.data(), 3, s.positions.data(), s.shade.data(), 4, s.texCoords.data(), 3, nullptr,
+            s.vertexCount};
+        drawIndexed(Primitive::Triangles, input, s.triangles.data(), 3 * s.faceCount);
+        popMatrix(modelviewMatrix);
     }
 }
 
+namespace {
+// The chains' spheres, transformed into the bundle's space, with their contact shades: appended
+// to the arrays of the one mesh they are uploaded as.
+struct ChainArrays {
+    std::vector<float> positions, normals, shades, texCoords;
+    std::vector<int32_t> triangles;
+};
+
+void appendSpheres(ChainArrays& arrays, const float* chainMatrix, const float* positions, const float* radii,
+                   int32_t count) {
+    GeoSphere& s = geoSphere;
+    for (int32_t i = 0; i < count; ++i) {
+        darkenContacts(positions, radii, count, i);
+        MatrixStack sphere{};
+        loadMatrix(sphere, chainMatrix);
+        translateMatrix(sphere, positions[3 * i], positions[3 * i + 1], positions[3 * i + 2]);
+        scaleMatrix(sphere, radii[i], radii[i], radii[i]);
+        const float* m = topMatrix(sphere);
+        float normals[9];
+        normalMatrix(m, normals);
+        const int32_t first = static_cast<int32_t>(arrays.positions.size() / 3);
+        for (int32_t v = 0; v < s.vertexCount; ++v) {
+            const float* p = &s.positions[3 * v];
+            float n[3];
+            for (int axis = 0; axis < 3; ++axis) {
+                arrays.positions.push_back(m[axis] * p[0] + m[4 + axis] * p[1] + m[8 + axis] * p[2] +
+                                           m[12 + axis]);
+                n[axis] = normals[axis] * p[0] + normals[3 + axis] * p[1] + normals[6 + axis] * p[2];
+            }
+            normalise3(n);
+            arrays.normals.insert(arrays.normals.end(), n, n + 3);
+            arrays.shades.insert(arrays.shades.end(), &s.shade[4 * v], &s.shade[4 * v] + 4);
+            arrays.texCoords.insert(arrays.texCoords.end(), &s.texCoords[3 * v], &s.texCoords[3 * v] + 3);
+        }
+        for (int32_t k = 0; k < 3 * s.faceCount; ++k)
+            arrays.triangles.push_back(first + s.triangles[k]);
+    }
+}
+} // namespace
+
 void drawSphereChains() {
-    if (sphereChainsList >= 0) {
-        glCallList(GLuint(sphereChainsList));
+    if (sphereChainsMesh.vertexArray) {
+        drawGpuMesh(sphereChainsMesh);
         return;
     }
     randomState = kChainSeed;
     float positions[3 * kMaxChainSpheres];
     float radii[kMaxChainSpheres];
-
-    sphereChainsList = int32_t(glGenLists(1));
-    glNewList(GLuint(sphereChainsList), GL_COMPILE);
+    ChainArrays arrays;
     for (int32_t chain = 0; chain < kChainCount; ++chain) {
         const int32_t n = int32_t(randomFloat() * 6.0f + 4.0f);
         float azimuth = 0.0f; // turns
@@ -105,16 +137,26 @@ void drawSphereChains() {
             positions[3 * k + 2] = kChainOrbit * std::sin(kPi * polar) * std::cos(2.0f * kPi * azimuth);
             chainSize = randomFloat() * 0.5f + 0.5f;
         }
-        glPushMatrix();
-        glRotatef((randomFloat() - 0.5f) * 360.0f, 1.0f, -1.0f, 0.0f);
-        glRotatef((randomFloat() - 0.5f) * 360.0f, 0.0f, 0.0f, 1.0f);
-        glRotatef((randomFloat() - 0.5f) * 360.0f, 0.0f, -1.0f, 1.0f);
+        MatrixStack chainMatrix{};
+        loadIdentity(chainMatrix);
+        rotateMatrix(chainMatrix, (randomFloat() - 0.5f) * 360.0f, 1.0f, -1.0f, 0.0f);
+        rotateMatrix(chainMatrix, (randomFloat() - 0.5f) * 360.0f, 0.0f, 0.0f, 1.0f);
+        rotateMatrix(chainMatrix, (randomFloat() - 0.5f) * 360.0f, 0.0f, -1.0f, 1.0f);
         // Two axes mirrored at a time: a half turn, so the triangles keep their winding.
         static constexpr float kMirrors[4][3] = {{1, 1, 1}, {-1, -1, 1}, {1, -1, -1}, {-1, 1, -1}};
         const float* mirror = kMirrors[chain % 4];
-        glScalef(kChainScale * mirror[0], kChainScale * mirror[1], kChainScale * mirror[2]);
-        drawSphereInstances(positions, radii, n);
-        glPopMatrix();
+        scaleMatrix(chainMatrix, kChainScale * mirror[0], kChainScale * mirror[1], kChainScale * mirror[2]);
+        appendSpheres(arrays, topMatrix(chainMatrix), positions, radii, n);
     }
-    glEndList();
+    const VertexInput input{arrays.positions.data(),
+                            3,
+                            arrays.normals.data(),
+                            arrays.shades.data(),
+                            4,
+                            arrays.texCoords.data(),
+                            3,
+                            nullptr,
+                            static_cast<int32_t>(arrays.positions.size() / 3)};
+    sphereChainsMesh = uploadMesh(Primitive::Triangles, input, arrays.triangles.data(),
+                                  static_cast<int32_t>(arrays.triangles.size()));
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/draw_calls.h"
 #include "render/render_flags.h"
 
 // The geodesic unit sphere; built at start-up, its shade rewritten for every copy drawn.
@@ -31,11 +32,11 @@ void subdivideWelded();
 // where it meets or nears another copy. The caller sets state and binds the ramp texture.
 void drawSphereInstances(const float* positions, const float* radii, int32_t count);
 
-// The tendril bundle: sixteen chains of 4 to 9 spheres from a fixed seed, compiled into a display
-// list by the first call (which draws nothing) and replayed by later calls. Leaves randomState
-// advanced from that seed.
+// The tendril bundle: sixteen chains of 4 to 9 spheres from a fixed seed, uploaded as one mesh by
+// the first call (which draws nothing) and drawn by later calls. Leaves randomState advanced from
+// that seed.
 void drawSphereChains();
-extern int32_t sphereChainsList; // -1 until built
+extern GpuMesh sphereChainsMesh; // empty (no vertex array) until built
 
 // Draws count boxes standing on positions[j], their long axis along directions[j] (made unit in
 // place when normalizeDirections), half widths sizes[j].x and .z across, length 2 sizes[j].y;

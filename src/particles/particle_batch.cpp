@@ -1,6 +1,7 @@
 // Depth keys, the radix sort, visibility selection and billboard corners for the particle drawers.
 #include "particles/particle_batch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -77,8 +78,6 @@ void buildParticleShapes(ParticleTables& tables) {
         tables.sines[j] = float(std::sin(theta));
         tables.cosines[j] = float(std::cos(theta));
     }
-    for (int32_t i = 0; i < 4 * kParticleBatch; ++i)
-        tables.indices[i] = uint32_t(i);
     tables.shapesBuilt = true;
 }
 
@@ -152,4 +151,35 @@ void fillPlainQuads(int32_t n, float colourScale, float* texCoords, float* colou
         for (int32_t c = 0; c < 16; ++c)
             colours[16 * q + c] = colourScale;
     }
+}
+
+float mostTexelsPerPixel(const SpriteShape& shape, const DepthPair* list, int32_t n, const float* modelview,
+                         const float* projection, int32_t viewportWidth, int32_t viewportHeight,
+                         float cellTexels) {
+    const float* m = modelview;
+    const float* p = projection;
+    // The quads lie along the view's x and y axes: an eye-space unit along each covers these many
+    // pixels per unit of clip w (the projection may turn the picture about the view axis).
+    const float halfWidth = 0.5f * static_cast<float>(viewportWidth);
+    const float halfHeight = 0.5f * static_cast<float>(viewportHeight);
+    const float alongX = std::hypot(p[0] * halfWidth, p[1] * halfHeight);
+    const float alongY = std::hypot(p[4] * halfWidth, p[5] * halfHeight);
+    const float perEyeUnit =
+        std::min(alongX * std::hypot(m[0], m[4], m[8]), alongY * std::hypot(m[1], m[5], m[9]));
+    float most = 0.0f;
+    for (int32_t q = 0; q < n; ++q) {
+        const int32_t i = list[q].index;
+        const float* c = &shape.positions[3 * i];
+        const float eye[3] = {m[0] * c[0] + m[4] * c[1] + m[8] * c[2] + m[12],
+                              m[1] * c[0] + m[5] * c[1] + m[9] * c[2] + m[13],
+                              m[2] * c[0] + m[6] * c[1] + m[10] * c[2] + m[14]};
+        const float w = p[3] * eye[0] + p[7] * eye[1] + p[11] * eye[2] + p[15];
+        const float size = shape.sizes ? shape.sizeScale * shape.sizes[i] : shape.sizeScale;
+        // The corners lie size from the centre: a side of size x sqrt 2.
+        const float pixels = size * std::numbers::sqrt2_v<float> * perEyeUnit / w;
+        // Behind or at the eye, or of no size: not magnified.
+        if (!(pixels > 0.0f)) return INFINITY;
+        most = std::max(most, cellTexels / pixels);
+    }
+    return most;
 }

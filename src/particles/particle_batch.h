@@ -22,18 +22,17 @@ void radixSortDepths(int32_t count);
 inline constexpr int32_t kParticleBatch = 1024;
 inline constexpr int32_t kAngleSteps = 1024;
 
-// Each operation's own tables, built on its first call, and its quad index array.
+// Each operation's own tables, built on its first call.
 struct ParticleTables {
     bool built;
     float sines[kAngleSteps]; // sin(j * 2 pi / 1024 - pi / 4)
     float cosines[kAngleSteps];
     int32_t randomAngles[kAngleSteps]; // randomInt values, for PARTICLE_ROTATE without rotations
     bool shapesBuilt;
-    uint32_t indices[4 * kParticleBatch]; // 0, 1, 2, ...: the corners of a whole batch
 };
 
-// The sines, cosines and indices, which draw nothing from the random generator: made while the
-// show loads, or else on the first call.
+// The sines and cosines, which draw nothing from the random generator: made while the show loads,
+// or else on the first call.
 void buildParticleShapes(ParticleTables& tables);
 // Fills the tables on the first call (the random angles drawing from the shared generator).
 void buildParticleTables(ParticleTables& tables);
@@ -61,3 +60,10 @@ void buildQuadCorners(const ParticleTables& tables, const SpriteShape& shape, co
                       int32_t n, float* vertices);
 // Texture coordinates (0,0), (1,0), (1,1), (0,1) and colour (c, c, c, c) for n plain quads.
 void fillPlainQuads(int32_t n, float colourScale, float* texCoords, float* colours);
+
+// The most texels the sprites of a draw-list stretch spread over one pixel: cellTexels across a
+// quad's side, the quads placed by the modelview and projection (column-major) in a viewport of
+// width x height pixels. At 1 or less every sprite is magnified on screen.
+float mostTexelsPerPixel(const SpriteShape& shape, const DepthPair* list, int32_t n, const float* modelview,
+                         const float* projection, int32_t viewportWidth, int32_t viewportHeight,
+                         float cellTexels);

@@ -1,14 +1,17 @@
 // The two particle draw operations: plain textured sprites and atlas-animated, cross-faded sprites.
 #include "particles/particles.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "assets/texture.h"
 #include "geometry/scratch.h"
 #include "particles/particle_batch.h"
 #include "platform/errors.h"
-#include "platform/gl.h"
 #include "render/camera.h"
+#include "render/draw_calls.h"
+#include "render/matrix_stack.h"
+#include "render/render_state.h"
 #include "render/texture_binding.h"
 
 namespace {
@@ -29,9 +32,7 @@ int32_t checkedCount(int32_t count) {
 int32_t prepareDrawList(const float* positions, int32_t count, const Camera& camera, int32_t options,
                         float* right, float* up) {
     computeDepthKeys(positions, count, camera);
-    float modelview[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-    billboardAxes(modelview, right, up);
+    billboardAxes(topMatrix(modelviewMatrix), right, up);
     if (options & PARTICLE_SORT) radixSortDepths(count);
     return selectVisibleParticles(count);
 }
@@ -74,38 +75,17 @@ bool fillAnimatedQuads(const SpriteAtlas& atlas, const DepthPair* list, int32_t 
 }
 
 // Unit 1 mixes in frame B by a weight of zero for a batch of sprites that all sit exactly on a
-// frame: switched off, the fixed pipeline passes unit 0's texel straight to the tint, which gives
-// the same picture and saves a texture read per pixel on a rasteriser without a GPU.
+// frame: switched off, unit 0's texel goes straight to the tint, which gives the same picture and
+// saves a texture read per pixel on a rasteriser without a GPU.
 void sampleFrameB(bool sample) {
-    activeTextureARB(GL_TEXTURE1_ARB);
-    if (sample)
-        glEnable(GL_TEXTURE_2D);
-    else
-        glDisable(GL_TEXTURE_2D);
-    activeTextureARB(GL_TEXTURE0_ARB);
+    enableTextureUnit(1, sample);
 }
 
-// One glDrawElements of n quads from client arrays; texCoordsB (unit 1) may be null.
-void submitQuads(ParticleTables& tables, int32_t n, const float* vertices, const float* colours,
-                 const float* texCoordsA, const float* texCoordsB) {
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-    disableVertexArrays();
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, vertices);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_FLOAT, 0, colours);
-    if (texCoordsB) {
-        clientActiveTextureARB(GL_TEXTURE1_ARB);
-        activeTextureARB(GL_TEXTURE1_ARB);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, 0, texCoordsB);
-    }
-    clientActiveTextureARB(GL_TEXTURE0_ARB);
-    activeTextureARB(GL_TEXTURE0_ARB);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, texCoordsA);
-    glDrawElements(GL_QUADS, 4 * n, GL_UNSIGNED_INT, tables.indices);
-    glPopClientAttrib();
+// One draw of n quads; texCoordsB (unit 1) may be null.
+void submitQuads(int32_t n, const float* vertices, const float* colours, const float* texCoordsA,
+                 const float* texCoordsB) {
+    drawVertices(Primitive::Quads,
+                 VertexInput{vertices, 3, nullptr, colours, 4, texCoordsA, 2, texCoordsB, 4 * n});
 }
 
 SpriteShape spriteShape(const float* positions, const float* rotations, const float* sizes, float sizeScale,
@@ -130,6 +110,7 @@ ParticleDraw beginParticleDraw(ParticleTables& tables, const float* positions, c
                                int32_t options, RenderFlags renderFlags) {
     count = checkedCount(count);
     buildParticleTables(tables);
+    makeLevelZeroSamplers();
     ParticleDraw draw;
     draw.mark = scratchAlloc(0);
     float right[3], up[3];
@@ -137,7 +118,6 @@ ParticleDraw beginParticleDraw(ParticleTables& tables, const float* positions, c
     draw.shape = spriteShape(positions, rotations, sizes, sizeScale, options, right, up);
     pushState();
     applyRenderFlags(renderFlags | RF_NO_CULL);
-    glDisable(GL_LIGHTING);
     return draw;
 }
 
@@ -146,10 +126,32 @@ void endParticleDraw(const ParticleDraw& draw) {
     if (draw.mark) scratchRelease(draw.mark);
 }
 
+// Texels across one sprite's picture: the texture's used area, or one cell of an atlas.
+float cellTexels(const Texture& texture, const SpriteAtlas* atlas) {
+    if (atlas)
+        return std::max(static_cast<float>(texture.width) / static_cast<float>(atlas->columns),
+                        static_cast<float>(texture.height) / static_cast<float>(atlas->rows));
+    return std::max(static_cast<float>(texture.width) * texture.scaleS,
+                    static_cast<float>(texture.height) * texture.scaleT);
+}
+
+// A batch whose sprites are all magnified on screen reads only the first level of its texture:
+// the picture is the same, and the rasteriser skips choosing a level per pixel.
+void sampleBatchLevelZero(const ParticleDraw& draw, const DepthPair* list, int32_t n, const Texture& texture,
+                          const SpriteAtlas* atlas, RenderFlags flags) {
+    const int32_t* viewport = renderState.viewport;
+    const bool magnified =
+        mostTexelsPerPixel(draw.shape, list, n, topMatrix(modelviewMatrix), topMatrix(projectionMatrix),
+                           viewport[2], viewport[3], cellTexels(texture, atlas)) <= 1.0f;
+    sampleLevelZero(0, magnified, flags | texture.flags);
+    if (atlas) sampleLevelZero(1, magnified, flags | texture.flags);
+}
+
 // The draw list in batches of kParticleBatch quads, each from scratch arrays released before the
 // next. Without an atlas the quads are plain; with one, animated from fadebuf and pnumbuf.
-void drawBatches(ParticleTables& tables, const ParticleDraw& draw, const SpriteAtlas* atlas,
-                 const float* fadebuf, const int32_t* pnumbuf, float colourScale) {
+void drawBatches(const ParticleTables& tables, const ParticleDraw& draw, const Texture& texture,
+                 const SpriteAtlas* atlas, const float* fadebuf, const int32_t* pnumbuf, float colourScale,
+                 RenderFlags flags) {
     for (int32_t first = 0; first < draw.visible; first += kParticleBatch) {
         int32_t n = draw.visible - first < kParticleBatch ? draw.visible - first : kParticleBatch;
         float* vertices = static_cast<float*>(scratchAlloc(sizeof(float) * 12 * n));
@@ -158,12 +160,13 @@ void drawBatches(ParticleTables& tables, const ParticleDraw& draw, const SpriteA
         float* colours = static_cast<float*>(scratchAlloc(sizeof(float) * 16 * n));
         if (vertices && texCoordsA && (texCoordsB || !atlas) && colours) {
             buildQuadCorners(tables, draw.shape, &depthPairsB[first], n, vertices);
+            sampleBatchLevelZero(draw, &depthPairsB[first], n, texture, atlas, flags);
             if (atlas)
                 sampleFrameB(fillAnimatedQuads(*atlas, &depthPairsB[first], n, fadebuf, pnumbuf, colourScale,
                                                texCoordsA, texCoordsB, colours));
             else
                 fillPlainQuads(n, colourScale, texCoordsA, colours);
-            submitQuads(tables, n, vertices, colours, texCoordsA, texCoordsB);
+            submitQuads(n, vertices, colours, texCoordsA, texCoordsB);
         }
         if (vertices) scratchRelease(vertices);
     }
@@ -177,7 +180,8 @@ void drawParticles(const Texture* texture, const float* positions, const float* 
     const ParticleDraw draw = beginParticleDraw(plainTables, positions, rotations, sizes, count, camera,
                                                 sizeScale, options, renderFlags);
     bindTexture(texture, renderFlags);
-    drawBatches(plainTables, draw, nullptr, nullptr, nullptr, colourScale);
+    if (texture)
+        drawBatches(plainTables, draw, *texture, nullptr, nullptr, nullptr, colourScale, renderFlags);
     endParticleDraw(draw);
 }
 
@@ -193,12 +197,13 @@ void drawParticlesAnimated(const SpriteAtlas* atlas, const float* positions, con
                                           sizeScale, options, renderFlags);
     // A missing atlas is reported by the binding; without its grid there are no cells to draw.
     bindCrossFadeTexture(atlas ? atlas->texture : nullptr, renderFlags);
-    if (!atlas) draw.visible = 0;
-    drawBatches(animatedTables, draw, atlas, fadebuf, pnumbuf, colourScale);
+    if (atlas && atlas->texture)
+        drawBatches(animatedTables, draw, *atlas->texture, atlas, fadebuf, pnumbuf, colourScale, renderFlags);
     endParticleDraw(draw);
 }
 
 void prepareParticleTables() {
     buildParticleShapes(plainTables);
     buildParticleShapes(animatedTables);
+    makeLevelZeroSamplers();
 }

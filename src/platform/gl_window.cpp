@@ -13,9 +13,17 @@ SDL_Window* sdlWindow(PlatformWindow* window) {
     return reinterpret_cast<SDL_Window*>(window);
 }
 
+// The contexts the show draws with: OpenGL 3.3, core profile.
+void requestCoreProfile() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+}
+
 // SDL picks the visual when the window is made, so the format goes in before creation.
 void requestFormat(const GlFormat& format) {
-    SDL_GL_ResetAttributes(); // also leaves version and profile unset: a classic context
+    SDL_GL_ResetAttributes();
+    requestCoreProfile();
     const int channelBits = std::min(format.colourBits, 24) / 3;
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channelBits);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, channelBits);
@@ -79,7 +87,18 @@ void platformWindowSize(PlatformWindow* window, int32_t* width, int32_t* height)
 }
 
 PlatformContext* platformCreateContext(PlatformWindow* window) {
-    return reinterpret_cast<PlatformContext*>(SDL_GL_CreateContext(sdlWindow(window)));
+    requestCoreProfile();
+    SDL_GLContext context = SDL_GL_CreateContext(sdlWindow(window));
+    if (!context) {
+        // A driver without the core profile still gets a context, so that the driver checks can
+        // name what it lacks.
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+        context = SDL_GL_CreateContext(sdlWindow(window));
+        requestCoreProfile();
+    }
+    return reinterpret_cast<PlatformContext*>(context);
 }
 
 bool platformMakeCurrent(PlatformWindow* window, PlatformContext* context) {

@@ -10,6 +10,9 @@ namespace {
 constexpr int kBytesPerFrame = 2 * sizeof(int16_t);
 // No MPEG audio frame is shorter: a layer I frame at 32 kbit/s and 48 kHz has 32 bytes.
 constexpr int64_t kSmallestFrameBytes = 24;
+// How far past the ID3v2 tags an info frame is looked for: well beyond the junk the decoder skips
+// while it looks for a first frame.
+constexpr int64_t kInfoFrameSearchBytes = 256 * 1024;
 
 ssize_t readMemory(void* handle, void* buffer, size_t bytes) {
     Mp3Decoder& decoder = *static_cast<Mp3Decoder*>(handle);
@@ -52,6 +55,47 @@ int64_t claimedFrameCount(Mp3Decoder& decoder) {
     return claimed;
 }
 
+uint32_t bigEndianWord(const uint8_t* bytes) {
+    return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// The frame count an info frame claims, read from the bytes themselves: "Xing" or "Info" after the
+// side information of an MPEG layer III frame header, then a flags word and, with flag 1, the
+// count. The probe above has no answer when no decodable frame follows the info frame, yet the
+// resampling decoder takes in the claim before it finds that out. Every header in the first
+// kInfoFrameSearchBytes after the ID3v2 tags counts, so that junk before the first frame hides
+// nothing; the largest claim is returned, 0 when there is none.
+int64_t writtenFrameCount(const uint8_t* data, int64_t size) {
+    int64_t start = 0;
+    while (start + 10 <= size && std::memcmp(data + start, "ID3", 3) == 0) {
+        const uint8_t* tag = data + start;
+        const int64_t body = int64_t{tag[6] & 0x7F} << 21 | int64_t{tag[7] & 0x7F} << 14 |
+                             int64_t{tag[8] & 0x7F} << 7 | (tag[9] & 0x7F);
+        start += 10 + body + ((tag[5] & 0x10) ? 10 : 0);
+    }
+    int64_t claimed = 0;
+    const int64_t end = std::min(size, start + kInfoFrameSearchBytes);
+    for (int64_t at = start; at + 4 <= end; ++at) {
+        const uint8_t* header = data + at;
+        const int version = (header[1] >> 3) & 3; // 3: MPEG 1, 2: MPEG 2, 0: MPEG 2.5
+        const int layer = (header[1] >> 1) & 3;   // 1: layer III
+        if (header[0] != 0xFF || (header[1] & 0xE0) != 0xE0 || version == 1 || layer != 1 ||
+            (header[2] >> 4) == 15 || ((header[2] >> 2) & 3) == 3)
+            continue;
+        const bool mono = (header[3] >> 6) == 3;
+        const int64_t sideInfo = version == 3 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+        // Encoders write the tag without a checksum; a header that announces one moves it on.
+        for (const int64_t checksum : {0, 2}) {
+            const int64_t tag = at + 4 + sideInfo + checksum;
+            if (tag + 12 > size) continue;
+            if (std::memcmp(data + tag, "Xing", 4) != 0 && std::memcmp(data + tag, "Info", 4) != 0) continue;
+            if (bigEndianWord(data + tag + 4) & 1)
+                claimed = std::max<int64_t>(claimed, bigEndianWord(data + tag + 8));
+        }
+    }
+    return claimed;
+}
+
 } // namespace
 
 bool openMp3(Mp3Decoder& decoder, const uint8_t* data, int32_t length, bool loop, int32_t* error) {
@@ -79,7 +123,8 @@ bool openMp3(Mp3Decoder& decoder, const uint8_t* data, int32_t length, bool loop
     // size is not believed: such a header only sends the decoder's gapless bookkeeping after
     // frames that do not exist. The stream opens as plain frames, and is damaged.
     long flags = MPG123_GAPLESS | MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_NO_FRANKENSTEIN;
-    if (claimedFrameCount(decoder) > decoder.size / kSmallestFrameBytes + 1) {
+    const int64_t claimed = std::max(claimedFrameCount(decoder), writtenFrameCount(data, length));
+    if (claimed > decoder.size / kSmallestFrameBytes + 1) {
         decoder.damaged = true;
         flags |= MPG123_IGNORE_INFOFRAME;
     }

@@ -1,6 +1,6 @@
 // Operating-system services the shell relies on: message boxes, sleeping, the environment, stop
-// signals, presenting a frame and the frame loop. Defined in message_box.cpp, system.cpp,
-// stop_signals.cpp, swap_buffers.cpp and frames.cpp (in web/ for the browser).
+// signals, the allocator, presenting a frame and the frame loop. Defined in message_box.cpp,
+// system.cpp, stop_signals.cpp, swap_buffers.cpp and frames.cpp (in web/ for the browser).
 #pragma once
 
 enum class MessageIcon { Error, Warning };
@@ -22,6 +22,11 @@ bool platformEnvironmentSet(const char* name);
 void platformCatchStopSignals();
 // The first stop signal received, or 0.
 int platformStopSignal();
+
+// Freed memory stays with the process instead of going back to the system at once. The GL driver
+// frees and takes again tens of megabytes in some frames; each page taken back from the system
+// costs a page fault, and together they cost a software rasteriser whole frames. Call first.
+void platformKeepFreedMemory();
 
 // Presents the back buffer of the current GL window. Lives in a file of its own so that a test
 // can link its own definition in its place. In a browser, outside a frame (the loading bar),

@@ -60,7 +60,8 @@ DisplayChange platformSwitchDisplayMode(PlatformWindow* window, int32_t modeInde
 // Gives the desktop its own mode back after a switch; Successful when nothing was switched.
 DisplayChange platformRestoreDisplayMode();
 
-// A compatibility GL context for the window, made current on success.
+// An OpenGL 3.3 core context for the window (any context the driver gives when it has no core
+// profile, so that the driver checks can say so), made current on success.
 PlatformContext* platformCreateContext(PlatformWindow* window);
 bool platformMakeCurrent(PlatformWindow* window, PlatformContext* context);
 // Makes no context current, then deletes the context.

@@ -1,7 +1,7 @@
 // The camera: viewport, projection and view for the letterboxed 3D picture.
 #include "render/camera.h"
 
-#include "platform/gl.h"
+#include "render/matrix_stack.h"
 #include "render/render_flags.h"
 #include "shell/app.h"
 
@@ -17,18 +17,16 @@ Camera defaultCamera(float distance) {
 
 void applyCamera(const Camera& camera) {
     setViewport();
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
+    loadIdentity(textureMatrix[0]);
+    loadIdentity(projectionMatrix);
     // Shift first: it moves the finished picture without changing the perspective.
-    glTranslatef(camera.shiftX, camera.shiftY, 0.0f);
+    translateMatrix(projectionMatrix, camera.shiftX, camera.shiftY, 0.0f);
     // The dialog sets the fraction so that this is 16:9 for every monitor shape, also when the
     // picture goes into a render target of another shape: the copy back restores proportions.
-    gluPerspective(camera.fov, aspectRatio / viewportFraction, camera.nearPlane, camera.farPlane);
-    glRotatef(camera.roll, 0.0f, 0.0f, 1.0f);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(camera.eyeX, camera.eyeY, camera.eyeZ, camera.targetX, camera.targetY, camera.targetZ,
-              camera.upX, camera.upY, camera.upZ);
+    perspectiveMatrix(projectionMatrix, camera.fov, aspectRatio / viewportFraction, camera.nearPlane,
+                      camera.farPlane);
+    rotateMatrix(projectionMatrix, camera.roll, 0.0f, 0.0f, 1.0f);
+    loadIdentity(modelviewMatrix);
+    lookAtMatrix(modelviewMatrix, camera.eyeX, camera.eyeY, camera.eyeZ, camera.targetX, camera.targetY,
+                 camera.targetZ, camera.upX, camera.upY, camera.upZ);
 }

@@ -16,6 +16,6 @@ struct Camera {
 
 // Eye at (0, 0, -distance) looking at the origin, up +y, near 0.1, far 1000, fov 90.
 Camera defaultCamera(float distance);
-// Viewport by the viewport rule, identity texture matrix, a 16:9 perspective with the lens
-// shift before and the roll after it, and the look-at modelview; GL_MODELVIEW left current.
+// Viewport by the viewport rule, identity texture matrix of unit 0, a 16:9 perspective with the
+// lens shift before and the roll after it, and the look-at modelview.
 void applyCamera(const Camera& camera);

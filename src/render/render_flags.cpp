@@ -2,6 +2,7 @@
 #include "render/render_flags.h"
 
 #include "platform/gl.h"
+#include "render/render_state.h"
 
 Texture* currentRenderTarget = nullptr;
 int32_t fullClearCount = 0;
@@ -30,24 +31,15 @@ constexpr BlendMode kBlendModes[] = {
 
 void applyRenderFlags(RenderFlags flags) {
     const RenderFlags f = flags & RF_STATE_MASK;
+    RenderState& s = renderState;
 
-    if (f & RF_NO_CULL) {
-        glDisable(GL_CULL_FACE);
-    } else {
-        glEnable(GL_CULL_FACE);
-        glCullFace((f & RF_CULL_FRONT) ? GL_FRONT : GL_BACK);
-    }
+    s.cullFace = !(f & RF_NO_CULL);
+    if (s.cullFace) s.cullFront = (f & RF_CULL_FRONT) != 0;
 
-    bool depthWrites = false;
-    if (f & RF_NO_DEPTH_TEST) {
-        glDisable(GL_DEPTH_TEST);
-    } else {
-        glEnable(GL_DEPTH_TEST);
-        depthWrites = !(f & RF_NO_DEPTH_WRITE);
-    }
-    glDepthFunc(GL_LESS);
-    glDepthMask(depthWrites ? GL_TRUE : GL_FALSE);
-    glDisable(GL_ALPHA_TEST);
+    s.depthTest = !(f & RF_NO_DEPTH_TEST);
+    s.depthWrite = s.depthTest && !(f & RF_NO_DEPTH_WRITE);
+    s.depthLessEqual = false;
+    s.alphaTest = false;
 
     const BlendMode* mode = nullptr;
     for (const BlendMode& candidate : kBlendModes) {
@@ -56,25 +48,20 @@ void applyRenderFlags(RenderFlags flags) {
             break;
         }
     }
+    s.blend = mode != nullptr;
     if (mode) {
-        glEnable(GL_BLEND);
-        glBlendFunc(mode->source, mode->destination);
+        s.blendSource = mode->source;
+        s.blendDestination = mode->destination;
         if (mode->bit == RF_ALPHA_BLEND) {
-            glEnable(GL_ALPHA_TEST);
-            glAlphaFunc(GL_GREATER, 0.0f);
+            s.alphaTest = true;
+            s.alphaTestGreater = true;
         }
         // Blended layers are drawn over surfaces at the same depth.
-        glDepthFunc(GL_LEQUAL);
-    } else {
-        glDisable(GL_BLEND);
+        s.depthLessEqual = true;
     }
 
-    glShadeModel((f & RF_FLAT) ? GL_FLAT : GL_SMOOTH);
+    s.flatShading = (f & RF_FLAT) != 0;
 
     // Never switched off here: resetGLState and popState do that.
-    if (f & RF_STENCIL_DECREMENT) {
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_ALWAYS, 1, ~0u);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-    }
+    if (f & RF_STENCIL_DECREMENT) s.stencilDecrement = true;
 }

@@ -1,5 +1,5 @@
-// The render-flags word every draw call carries, and the shared GL state routines that read it.
-// Defined in render_flags.cpp, gl_state.cpp and screen_fills.cpp.
+// The render-flags word every draw call carries, and the shared state routines that read it.
+// Defined in render_flags.cpp, gl_state.cpp, render_state.cpp and screen_fills.cpp.
 #pragma once
 
 #include <cstdint>
@@ -76,16 +76,18 @@ extern const float blackColour[4];
 
 // Culling, depth, blending, alpha test, shading and stencil from the word's state bits.
 void applyRenderFlags(RenderFlags flags);
-// The start-up GL defaults; clears with clearColour when it is not null.
+// The start-up defaults of the drawing state and the matrices; clears with clearColour when it is
+// not null.
 void resetGLState(const float* clearColour);
-// Letterboxed viewport, then a black colour and depth clear (the whole window for the first
-// eight clears of the running phase).
+// The viewport by the rule, then a black colour and depth clear of the render target (of the
+// whole window when there is none).
 void clearFrame(const float* clearColour);
 // Start of every scene frame; clearColour null draws over what is there.
 void beginScene(const float* clearColour);
 // The viewport rule: the render target's used area, or the letterboxed band of the window.
 void setViewport();
-// Save and restore attributes and the texture, projection and modelview matrices.
+// Save and restore the drawing state (all but the blend and alpha functions and the colour mask)
+// and the texture matrix of unit 0, the projection and the modelview matrices.
 void pushState();
 void popState();
 // Viewport by the rule, projection -1..1 in x and y, identity modelview.
@@ -103,13 +105,11 @@ void fillAlpha(float alpha, RenderFlags flags);
 void flashScreen(float time, float intensity, float rate, float decay);
 // The brightness flashScreen draws with.
 float flashBrightness(float time, float intensity, float rate, float decay);
-// Texturing off on all four units; unit 0 left active.
+// Texturing off on all four units.
 void disableTextureUnits();
-// All client vertex arrays off; client unit 0 left active.
-void disableVertexArrays();
 // Linear fog between start and end; colour points to four floats.
 void setFog(const float* colour, float start, float end);
-// Draws the mesh's display list with flags; the caller sets the transform and textures.
+// Draws the mesh's buffers with flags; the caller sets the transform and textures.
 void drawMesh(const Mesh* mesh, RenderFlags flags);
 // Multiply a translation or rotation (degrees about x, y, z) onto texture unit 0..3's matrix.
 void translateTextureMatrix(int unit, float x, float y, float z);

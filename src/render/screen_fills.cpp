@@ -2,57 +2,41 @@
 #include <cmath>
 
 #include "platform/gl.h"
+#include "render/draw_calls.h"
+#include "render/matrix_stack.h"
 #include "render/render_flags.h"
+#include "render/render_state.h"
 
 namespace {
 // The view's corners, counter-clockwise; at z = 0 the quad lies at depth 0.5.
+constexpr float kViewCorners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+
 void drawViewQuad() {
-    glBegin(GL_QUADS);
-    glVertex2f(-1.0f, -1.0f);
-    glVertex2f(1.0f, -1.0f);
-    glVertex2f(1.0f, 1.0f);
-    glVertex2f(-1.0f, 1.0f);
-    glEnd();
+    drawVertices(Primitive::Quads,
+                 VertexInput{&kViewCorners[0][0], 2, nullptr, nullptr, 0, nullptr, 0, nullptr, 4});
 }
 } // namespace
 
 void setOrtho2D() {
     setViewport();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-1.0, 1.0, -1.0, 1.0, 1.0, -1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    loadIdentity(projectionMatrix);
+    orthographicMatrix(projectionMatrix, -1.0, 1.0, -1.0, 1.0, 1.0, -1.0);
+    loadIdentity(modelviewMatrix);
 }
 
 void beginOverlay(RenderFlags flags) {
     applyRenderFlags(flags | RF_NO_CULL | RF_NO_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_FOG);
-    glDisable(GL_TEXTURE_GEN_Q);
-    glDisable(GL_TEXTURE_GEN_R);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glDisable(GL_AUTO_NORMAL);
-    glShadeModel(GL_SMOOTH);
+    disableFog();
+    // Coordinate generation off on the active unit, as the old overlay state had it.
+    renderState.units[renderState.activeUnit].texGen = TexGen::Vertex;
+    renderState.flatShading = false;
     setOrtho2D();
 }
 
 void drawFullScreenQuad() {
-    static constexpr float kCorners[4][4] = {
-        // s, t, x, y
-        {0.0f, 0.0f, -1.0f, -1.0f},
-        {1.0f, 0.0f, 1.0f, -1.0f},
-        {1.0f, 1.0f, 1.0f, 1.0f},
-        {0.0f, 1.0f, -1.0f, 1.0f},
-    };
-    glBegin(GL_QUADS);
-    for (const auto& corner : kCorners) {
-        multiTexCoord2fARB(GL_TEXTURE0_ARB, corner[0], corner[1]);
-        multiTexCoord2fARB(GL_TEXTURE1_ARB, corner[0], corner[1]);
-        glVertex2f(corner[2], corner[3]);
-    }
-    glEnd();
+    static constexpr float kTexCoords[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    drawVertices(Primitive::Quads,
+                 VertexInput{&kViewCorners[0][0], 2, nullptr, nullptr, 0, &kTexCoords[0][0], 2, nullptr, 4});
 }
 
 void fillScreen(float r, float g, float b, float a, RenderFlags flags) {
@@ -61,19 +45,21 @@ void fillScreen(float r, float g, float b, float a, RenderFlags flags) {
     disableTextureUnits();
     // Again, so that depth test and culling follow flags while the 2D view stays.
     applyRenderFlags(flags);
-    glColor4f(r, g, b, a);
+    setColour(r, g, b, a);
     drawViewQuad();
     popState();
 }
 
 void fillAlpha(float alpha, RenderFlags flags) {
     beginOverlay(flags);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glColor4f(1.0f, 1.0f, 1.0f, alpha);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    enableTextureUnit(0, false);
+    renderState.blend = false;
+    setColour(1.0f, 1.0f, 1.0f, alpha);
+    bool* mask = renderState.colourMask;
+    mask[0] = mask[1] = mask[2] = false;
+    mask[3] = true;
     drawViewQuad();
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    mask[0] = mask[1] = mask[2] = true;
 }
 
 float flashBrightness(float time, float intensity, float rate, float decay) {
@@ -84,20 +70,18 @@ float flashBrightness(float time, float intensity, float rate, float decay) {
 }
 
 void flashScreen(float time, float intensity, float rate, float decay) {
+    static constexpr float kCorners[4][2] = {{-1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, -1.0f}, {-1.0f, -1.0f}};
     const float brightness = flashBrightness(time, intensity, rate, decay);
     setOrtho2D();
-    glDisable(GL_FOG);
+    disableFog();
     disableTextureUnits();
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glColor4f(brightness, brightness, brightness, 1.0f);
-    glBegin(GL_POLYGON);
-    glVertex2f(-1.0f, 1.0f);
-    glVertex2f(1.0f, 1.0f);
-    glVertex2f(1.0f, -1.0f);
-    glVertex2f(-1.0f, -1.0f);
-    glEnd();
+    RenderState& s = renderState;
+    s.cullFace = false;
+    s.depthTest = false;
+    s.blend = true;
+    s.blendSource = GL_ONE;
+    s.blendDestination = GL_ONE;
+    setColour(brightness, brightness, brightness, 1.0f);
+    drawVertices(Primitive::TriangleFan,
+                 VertexInput{&kCorners[0][0], 2, nullptr, nullptr, 0, nullptr, 0, nullptr, 4});
 }

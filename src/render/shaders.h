@@ -1,72 +1,74 @@
-// Shader programs and the screen-space post-processing passes: edge darkening and sepia toning.
+// Shader programs and the screen-space passes: the fixed-pipeline variants' start-up, edge
+// darkening, sepia toning, and the end of a scene picture (presenting it, multiplied by an image).
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct Texture;
 
-// Each program is one separately linked GLSL stage; the vertex and fragment stages of a pass are
-// combined in the shared pipeline at bind time. Uniform locations are -1 for names the compiler
-// dropped (modelView is declared but never read), and setting those does nothing.
-struct ScreenVertexProgram {
-    uint32_t glName;
-    int32_t modelView, modelViewProj, textureMatrix;
-};
-struct TransformVertexProgram {
-    uint32_t glName;
-    int32_t modelViewProj, textureMatrix, modelViewIT;
-};
+// The passes share one vertex stage: position by the modelview-projection, the quad's 0..1
+// coordinates through the upper-left 2 x 2 of texture matrix 0 (scale and rotation, no
+// translation), which maps them onto the used area of the copy that is read.
 struct EdgeProgram {
     uint32_t glName;
+    int32_t modelViewProj, textureMatrix;
     int32_t depthtex, colortex, radiusx, radiusy, bias, scale;
 };
 struct SepiaProgram {
     uint32_t glName;
+    int32_t modelViewProj, textureMatrix;
     int32_t tex, fade;
 };
-
-// The depth copy the edge passes compare, sized like the colour target it was made for.
-struct DepthTexture {
+// A picture drawn over the view in one pass: its texel x brightness, times the texel of the
+// multiplied image (when one is given), with alpha from the picture or 1.
+struct PresentProgram {
     uint32_t glName;
-    int32_t width, height;
+    int32_t modelViewProj, textureMatrix, imageMatrix;
+    int32_t picture, image, brightness, alphaFill;
 };
 
-// The program pipeline every pass binds its two stages into.
-extern uint32_t shaderContext;
-extern TransformVertexProgram transformVertexProgram;
-extern ScreenVertexProgram edgeVertexProgram;
 extern EdgeProgram edgeCrossProgram;
 extern EdgeProgram edgeDiagonalProgram;
 // Both edge passes in one program, for a result drawn at the copy's own size.
 extern EdgeProgram edgeBothPassesProgram;
-extern ScreenVertexProgram sepiaVertexProgram;
 extern SepiaProgram sepiaProgram;
-extern DepthTexture depthTexture;
+extern PresentProgram presentProgram;      // the picture alone
+extern PresentProgram presentImageProgram; // the picture times an image
 
-// Start-up: checks the program extensions, creates the pipeline and loads
-// transformVertexProgram. Missing support is fatal.
+// A program's two texts after their version line, for checking them against GLSL ES offline.
+struct ShaderSource {
+    const char* name;
+    std::string vertex;
+    std::string fragment;
+};
+std::vector<ShaderSource> screenPassSources();
+
+// Start-up: checks that the GL runs the programs the show needs (GLSL 3.30 or GLSL ES 3.00) and
+// compiles the fixed-pipeline variants the show draws with. Missing support is fatal.
 void initShaders();
-// Compile and link one stage from source. A failure is fatal, the compiler's log first, then the
-// "treskLoadVS" or "treskLoadPS" message; when continued the result is 0.
-uint32_t loadVertexProgram(const char* source);
-uint32_t loadFragmentProgram(const char* source);
-
-// Loads the three edge programs and makes depthTexture the size of colourTarget (screen copy A).
+// Loads the edge programs and the picture's end passes.
 void setUpPostProcessing(const Texture* colourTarget);
-// Precalculation's sepia programs: sepiaVertexProgram and sepiaProgram.
+// Precalculation's sepia program.
 void setUpSepia();
 
-// Darkens the picture in the letterboxed view along depth discontinuities, in two passes
-// (cross, then diagonal neighbours) through screen copy A; one pass does the work of both when
-// the view has the copy's size, as it has in every scene. The factor per pass is
-// clamp(1 - (sum of |depth differences| + bias) * scale, 0, 1) * 0.666 + 0.333.
-// Leaves currentRenderTarget, the projection and modelview matrices as it found them and no
-// program bound.
+// Darkens the picture in screen copy A (the render target a scene draws into) along depth
+// discontinuities of the depth texture: cross, then diagonal neighbours. The factor per pass is
+// clamp(1 - (sum of |depth differences| + bias) * scale, 0, 1) * 0.666 + 0.333. Afterwards screen
+// copy A holds the darkened picture, still with the scene's depth, so that particles drawn next
+// are hidden as before. Leaves currentRenderTarget (screen copy A stays screen copy A), the
+// projection and modelview matrices as it found them and no program bound.
 void edgePostProcess(float bias, float scale);
 // Binds the diagonal edge pass over colourTexture with neighbours radius texels away; the caller
 // draws and then calls unbindScreenPass.
 void bindEdgeSecondPass(const Texture* colourTexture, float radius, float bias, float scale);
-// Ends a pass: fixed-function drawing again, the passes' texture units off, unit 0 active.
+// Ends a pass: the fixed-pipeline variants draw again.
 void unbindScreenPass();
-// Tones the picture towards sepia by fade (0 = unchanged, 1 = full) through screen copy B.
+// Tones the picture in screen copy A towards sepia by fade (0 = unchanged, 1 = full).
 void sepiaPostProcess(float fade);
+// Draws picture over the view of the current render target (or the letterboxed window) in one
+// pass: texel x brightness, times image's texel when image is given; alpha is the picture's x
+// brightness, or 1 with alphaFill. What the separate overlay, alpha fill and image overlay steps
+// give, to the bit, without their reads and writes of the frame buffer in between.
+void presentPicture(const Texture* picture, float brightness, bool alphaFill, const Texture* image);

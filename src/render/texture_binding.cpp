@@ -1,90 +1,57 @@
-// Binding textures with their filtering, wrapping, coordinate generation and combiners, and
-// copying the frame buffer into a texture.
+// Binding textures with their filtering, wrapping, coordinate generation and unit operations, and
+// copying a picture into a texture.
 #include "render/texture_binding.h"
 
 #include "assets/texture.h"
 #include "platform/errors.h"
 #include "platform/gl.h"
+#include "render/matrix_stack.h"
+#include "render/render_state.h"
 
 namespace {
-const float kEnvironmentColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-const float kPlaneS[4] = {1.0f, 0.0f, 0.0f, 0.0f};
-const float kPlaneT[4] = {0.0f, 0.0f, 1.0f, 0.0f};
-
-void selectUnit(int unit) {
-    activeTextureARB(GL_TEXTURE0_ARB + unit);
+// Texture matrix of the unit: identity, then the given scales.
+void loadTextureMatrix(int32_t unit, float scaleS, float scaleT, float scaleR) {
+    loadIdentity(textureMatrix[unit]);
+    scaleMatrix(textureMatrix[unit], scaleS, scaleT, scaleR);
 }
 
-// Texture matrix of the active unit: identity, then the given scales; GL_MODELVIEW afterwards.
-void loadTextureMatrix(float scaleS, float scaleT, float scaleR) {
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glScalef(scaleS, scaleT, scaleR);
-    glMatrixMode(GL_MODELVIEW);
-}
-
-void bindOnActiveUnit(const Texture* texture, RenderFlags flags) {
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
+void bindOnUnit(int32_t unit, const Texture* texture, RenderFlags flags, TextureOp op) {
+    enableTextureUnit(unit, true);
+    bindUnitTexture(unit, texture->glName);
     setTextureParameters(flags | texture->flags);
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, kEnvironmentColour);
+    renderState.units[unit].op = op;
 }
 
-void generateCoordinates(bool s, bool t, bool r, GLint mode) {
-    if (s) {
-        glEnable(GL_TEXTURE_GEN_S);
-        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, mode);
-    } else {
-        glDisable(GL_TEXTURE_GEN_S);
-    }
-    if (t) {
-        glEnable(GL_TEXTURE_GEN_T);
-        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, mode);
-    } else {
-        glDisable(GL_TEXTURE_GEN_T);
-    }
-    if (r) {
-        glEnable(GL_TEXTURE_GEN_R);
-        glTexGeni(GL_R, GL_TEXTURE_GEN_MODE, mode);
-    } else {
-        glDisable(GL_TEXTURE_GEN_R);
-    }
-    glDisable(GL_TEXTURE_GEN_Q);
-}
-
-// One combiner stage: function and up to three (source, operand) pairs for RGB or for alpha.
-void setCombine(GLenum function, GLint source0, GLint source1, GLint source2, bool alpha) {
-    const GLint operand = alpha ? GL_SRC_ALPHA : GL_SRC_COLOR;
-    glTexEnvi(GL_TEXTURE_ENV, alpha ? GL_COMBINE_ALPHA_ARB : GL_COMBINE_RGB_ARB, function);
-    glTexEnvi(GL_TEXTURE_ENV, alpha ? GL_SOURCE0_ALPHA_ARB : GL_SOURCE0_RGB_ARB, source0);
-    glTexEnvi(GL_TEXTURE_ENV, alpha ? GL_OPERAND0_ALPHA_ARB : GL_OPERAND0_RGB_ARB, operand);
-    if (source1) {
-        glTexEnvi(GL_TEXTURE_ENV, alpha ? GL_SOURCE1_ALPHA_ARB : GL_SOURCE1_RGB_ARB, source1);
-        glTexEnvi(GL_TEXTURE_ENV, alpha ? GL_OPERAND1_ALPHA_ARB : GL_OPERAND1_RGB_ARB, operand);
-    }
-    if (source2) {
-        // The third argument is always a weight taken from an alpha.
-        glTexEnvi(GL_TEXTURE_ENV, alpha ? GL_SOURCE2_ALPHA_ARB : GL_SOURCE2_RGB_ARB, source2);
-        glTexEnvi(GL_TEXTURE_ENV, alpha ? GL_OPERAND2_ALPHA_ARB : GL_OPERAND2_RGB_ARB, GL_SRC_ALPHA);
-    }
-}
-
-void setCombineBoth(GLenum function, GLint source0, GLint source1, GLint source2) {
-    setCombine(function, source0, source1, source2, false);
-    setCombine(function, source0, source1, source2, true);
-}
-
-// A cross-fade unit: texture bound on it in combine mode, with an unscaled texture matrix.
-void beginCombineUnit(int unit, const Texture* texture, RenderFlags flags) {
-    selectUnit(unit);
-    glDisable(GL_TEXTURE_1D);
-    bindOnActiveUnit(texture, flags);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
+// A cross-fade unit: the texture with an unscaled texture matrix.
+void beginCombineUnit(int32_t unit, const Texture* texture, RenderFlags flags, TextureOp op) {
+    bindOnUnit(unit, texture, flags, op);
+    loadIdentity(textureMatrix[unit]);
 }
 } // namespace
+
+namespace {
+// Bilinear on level 0, repeating or clamped to the edge.
+uint32_t levelZeroSamplers[2] = {0, 0};
+} // namespace
+
+void makeLevelZeroSamplers() {
+    if (levelZeroSamplers[0]) return;
+    glGenSamplers(2, levelZeroSamplers);
+    for (int clamp = 0; clamp < 2; ++clamp) {
+        const GLuint sampler = levelZeroSamplers[clamp];
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+    }
+}
+
+void sampleLevelZero(int32_t unit, bool on, RenderFlags flags) {
+    if (unit < 0 || unit >= kTextureUnitCount) return;
+    // Only the plain bilinear minification matches its magnification; the others are left alone.
+    const bool applies = !(flags & (RF_NEAREST | RF_TRILINEAR | RF_NO_MIPMAPS));
+    renderState.units[unit].sampler = on && applies ? levelZeroSamplers[(flags & RF_CLAMP) ? 1 : 0] : 0;
+}
 
 void setTextureParameters(RenderFlags flags) {
     const RenderFlags f = flags & RF_TEXTURE_MASK;
@@ -97,27 +64,26 @@ void setTextureParameters(RenderFlags flags) {
     } else {
         minFilter = (f & RF_TRILINEAR) ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
     }
+    selectTextureUnit(renderState.activeUnit);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, (f & RF_NEAREST) ? GL_NEAREST : GL_LINEAR);
-    // Clamped to the edge texels: plain GL_CLAMP blends the border colour into the outer half
-    // texel, which darkens the rim of every overlay and screen copy on conforming drivers.
+    // Clamped to the edge texels: a border colour blended into the outer half texel would darken
+    // the rim of every overlay and screen copy.
     const GLint wrap = (f & RF_CLAMP) ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 
-    if (f & RF_SPHERE_MAP) {
-        generateCoordinates(true, true, false, GL_SPHERE_MAP);
-    } else if (f & RF_PLANAR_XZ) {
-        generateCoordinates(true, true, false, GL_OBJECT_LINEAR);
-        glTexGenfv(GL_S, GL_OBJECT_PLANE, kPlaneS);
-        glTexGenfv(GL_T, GL_OBJECT_PLANE, kPlaneT);
-    } else if (f & RF_EYE_LINEAR) {
-        generateCoordinates(true, true, false, GL_EYE_LINEAR);
-    } else if (f & RF_REFLECTION_MAP) {
-        generateCoordinates(true, true, true, GL_REFLECTION_MAP_ARB);
-    } else {
-        generateCoordinates(false, false, false, 0);
-    }
+    TexGen& texGen = renderState.units[renderState.activeUnit].texGen;
+    if (f & RF_SPHERE_MAP)
+        texGen = TexGen::SphereMap;
+    else if (f & RF_PLANAR_XZ)
+        texGen = TexGen::PlanarXZ;
+    else if (f & RF_EYE_LINEAR)
+        texGen = TexGen::EyeLinear;
+    else if (f & RF_REFLECTION_MAP)
+        texGen = TexGen::ReflectionMap;
+    else
+        texGen = TexGen::Vertex;
 }
 
 void bindTexture(const Texture* texture, RenderFlags flags) {
@@ -125,15 +91,10 @@ void bindTexture(const Texture* texture, RenderFlags flags) {
         fatalError("error: NULL texture");
         return;
     }
-    for (int unit = 3; unit >= 1; --unit) {
-        selectUnit(unit);
-        glDisable(GL_TEXTURE_2D);
-    }
-    selectUnit(0);
-    glDisable(GL_TEXTURE_1D);
-    bindOnActiveUnit(texture, flags);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    loadTextureMatrix(texture->scaleS, texture->scaleT, texture->scaleR);
+    for (int32_t unit = 3; unit >= 1; --unit)
+        enableTextureUnit(unit, false);
+    bindOnUnit(0, texture, flags, TextureOp::Modulate);
+    loadTextureMatrix(0, texture->scaleS, texture->scaleT, texture->scaleR);
 }
 
 void bindCrossFadeTexture(const Texture* texture, RenderFlags flags) {
@@ -142,20 +103,13 @@ void bindCrossFadeTexture(const Texture* texture, RenderFlags flags) {
         fatalError("error: NULL texture");
         return;
     }
-    // Unit 0: the texel as it is.
-    beginCombineUnit(0, texture, flags);
-    setCombineBoth(GL_REPLACE, GL_TEXTURE, 0, 0);
-    // Unit 1: previous x a + texel x (1 - a), a = vertex alpha.
-    beginCombineUnit(1, texture, flags);
-    setCombineBoth(GL_INTERPOLATE_ARB, GL_PREVIOUS_ARB, GL_TEXTURE, GL_PRIMARY_COLOR_ARB);
+    // Unit 0: the texel as it is. Unit 1: previous x a + texel x (1 - a), a = vertex alpha.
     // Unit 2: tinted by the vertex colour, alpha passed through.
-    beginCombineUnit(2, whiteTexture, 0);
-    setCombine(GL_MODULATE, GL_PREVIOUS_ARB, GL_PRIMARY_COLOR_ARB, 0, false);
-    setCombine(GL_REPLACE, GL_PREVIOUS_ARB, 0, 0, true);
-    selectUnit(3);
-    glDisable(GL_TEXTURE_1D);
-    glDisable(GL_TEXTURE_2D);
-    selectUnit(0);
+    beginCombineUnit(0, texture, flags, TextureOp::Replace);
+    beginCombineUnit(1, texture, flags, TextureOp::Interpolate);
+    beginCombineUnit(2, whiteTexture, 0, TextureOp::Tint);
+    enableTextureUnit(3, false);
+    selectTextureUnit(0);
 }
 
 void bindTwoTextures(const Texture* textureA, RenderFlags flagsA, const Texture* textureB, RenderFlags flagsB,
@@ -164,39 +118,26 @@ void bindTwoTextures(const Texture* textureA, RenderFlags flagsA, const Texture*
     if (!textureB) fatalError("error: NULL texture");
     if (!textureA || !textureB) return;
 
-    selectUnit(3);
-    glDisable(GL_TEXTURE_2D);
-    selectUnit(2);
-    glDisable(GL_TEXTURE_2D);
+    enableTextureUnit(3, false);
+    enableTextureUnit(2, false);
+    // The vertex alpha is the blend weight on unit 1, so it must not darken texel A here.
+    bindOnUnit(0, textureA, flagsA,
+               (combineFlags & RF_ALPHA_BLEND) ? TextureOp::Replace : TextureOp::Modulate);
 
-    selectUnit(0);
-    bindOnActiveUnit(textureA, flagsA);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
-    if (combineFlags & RF_ALPHA_BLEND) {
-        // The vertex alpha is the blend weight on unit 1, so it must not darken texel A here.
-        setCombineBoth(GL_REPLACE, GL_TEXTURE, 0, 0);
-    } else {
-        setCombineBoth(GL_MODULATE, GL_TEXTURE, GL_PRIMARY_COLOR_ARB, 0);
-    }
+    TextureOp op = TextureOp::Previous;
+    if (combineFlags & RF_ADDITIVE)
+        op = TextureOp::Add;
+    else if (combineFlags & RF_MULTIPLY)
+        op = TextureOp::Modulate;
+    else if (combineFlags & RF_SIGNED_ADD)
+        op = TextureOp::AddSigned;
+    else if (combineFlags & RF_ALPHA_BLEND)
+        op = TextureOp::Interpolate;
+    bindOnUnit(1, textureB, flagsB, op);
+    loadTextureMatrix(1, textureB->scaleS, textureB->scaleT, textureB->scaleR);
 
-    selectUnit(1);
-    bindOnActiveUnit(textureB, flagsB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
-    if (combineFlags & RF_ADDITIVE) {
-        setCombineBoth(GL_ADD, GL_PREVIOUS_ARB, GL_TEXTURE, 0);
-    } else if (combineFlags & RF_MULTIPLY) {
-        setCombineBoth(GL_MODULATE, GL_PREVIOUS_ARB, GL_TEXTURE, 0);
-    } else if (combineFlags & RF_SIGNED_ADD) {
-        setCombineBoth(GL_ADD_SIGNED_ARB, GL_PREVIOUS_ARB, GL_TEXTURE, 0);
-    } else if (combineFlags & RF_ALPHA_BLEND) {
-        setCombineBoth(GL_INTERPOLATE_ARB, GL_PREVIOUS_ARB, GL_TEXTURE, GL_PRIMARY_COLOR_ARB);
-    } else {
-        setCombineBoth(GL_REPLACE, GL_PREVIOUS_ARB, GL_TEXTURE, 0);
-    }
-    loadTextureMatrix(textureB->scaleS, textureB->scaleT, textureB->scaleR);
-
-    selectUnit(0);
-    loadTextureMatrix(textureA->scaleS, textureA->scaleT, textureA->scaleR);
+    selectTextureUnit(0);
+    loadTextureMatrix(0, textureA->scaleS, textureA->scaleT, textureA->scaleR);
 }
 
 void copyScreenToTexture(const Texture* texture) {
@@ -204,7 +145,13 @@ void copyScreenToTexture(const Texture* texture) {
         fatalError("error: NULL texture");
         return;
     }
+    // A multisampled picture is averaged into screen copy A first.
+    resolveMultisampledPicture();
     bindTexture(texture, 0);
+    // A picture drawn straight into the texture's own framebuffer is there already.
+    if (texture == currentRenderTarget && texture->framebuffer) return;
+    applyStateToGl();
+    selectTextureUnit(0);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0,
                         static_cast<GLsizei>(static_cast<float>(texture->width) * texture->scaleS),
                         static_cast<GLsizei>(static_cast<float>(texture->height) * texture->scaleT));

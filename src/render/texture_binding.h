@@ -20,3 +20,10 @@ void bindTwoTextures(const Texture* textureA, RenderFlags flagsA, const Texture*
                      RenderFlags combineFlags);
 // Binds the texture and replaces its used area with the frame buffer's lower-left corner.
 void copyScreenToTexture(const Texture* texture);
+
+// Makes the two samplers sampleLevelZero uses (start-up).
+void makeLevelZeroSamplers();
+// On the unit, reads only the texture's first level, bilinearly, with the wrap flags give, whatever
+// its own minification filter: what a mipmapped texture shows anyway where it is magnified, found
+// without the level choice per pixel. Off restores the texture's own parameters.
+void sampleLevelZero(int32_t unit, bool on, RenderFlags flags);

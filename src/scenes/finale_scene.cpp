@@ -8,10 +8,12 @@
 #include "geometry/welded_spheres.h"
 #include "metaballs/metaballs.h"
 #include "particles/particles.h"
-#include "platform/gl.h"
 #include "render/camera.h"
+#include "render/draw_calls.h"
 #include "render/math_helpers.h"
+#include "render/matrix_stack.h"
 #include "render/render_flags.h"
+#include "render/render_state.h"
 #include "render/shaders.h"
 #include "render/texture_binding.h"
 #include "scenes/finale_values.h"
@@ -40,39 +42,39 @@ void drawTunnel(float t) {
     for (int32_t j = 0; j < 3; j++) {
         // The three copies join end to end and scroll towards -z, the last jumping to the front.
         const float offset = std::fmod(128.0f * t + 192.0f * j, 576.0f) - 192.0f;
-        glPushMatrix();
-        glScalef(2.0f, 2.0f, 2.0f);
-        glTranslatef(0.0f, 0.0f, -offset);
+        pushMatrix(modelviewMatrix);
+        scaleMatrix(modelviewMatrix, 2.0f, 2.0f, 2.0f);
+        translateMatrix(modelviewMatrix, 0.0f, 0.0f, -offset);
         applyRenderFlags(RF_ADDITIVE | RF_NO_DEPTH_TEST);
         drawColumnTunnel(t, j == 0 ? METABALL_REBUILD : 0);
         applyRenderFlags(RF_ADDITIVE | RF_CULL_FRONT);
         drawColumnTunnel(t, 0);
-        glPopMatrix();
+        popMatrix(modelviewMatrix);
     }
-    glDisable(GL_FOG);
+    disableFog();
 }
 
 void drawAtomColumn() {
     applyRenderFlags(0);
-    glPushMatrix();
-    glScalef(12.0f, 12.0f, 12.0f);
+    pushMatrix(modelviewMatrix);
+    scaleMatrix(modelviewMatrix, 12.0f, 12.0f, 12.0f);
     bindTexture(atomRampTexture, 0);
     drawSphereInstances(finale.atomPoints, finale.atomSizes, kAtomCount);
-    glPopMatrix();
+    popMatrix(modelviewMatrix);
 }
 
 void drawOrangeBoxes(float t, const FinaleTimes& times) {
     disableTextureUnits();
-    glColor4f(1.0f, 0.666f, 0.0f, 1.0f);
+    setColour(1.0f, 0.666f, 0.0f, 1.0f);
     for (int32_t j = 0; j < kChainBlobCount; j++) {
         const PlacedBox box = orangeBoxAt(t, times, finale.chainBlobs[j], j);
-        glPushMatrix();
-        glScalef(2.0f, 2.0f, 2.0f);
-        glTranslatef(box.position[0], box.position[1], box.position[2]);
-        glRotatef(box.angle, box.axis[0], box.axis[1], box.axis[2]);
-        glScalef(box.size, box.size, box.size);
+        pushMatrix(modelviewMatrix);
+        scaleMatrix(modelviewMatrix, 2.0f, 2.0f, 2.0f);
+        translateMatrix(modelviewMatrix, box.position[0], box.position[1], box.position[2]);
+        rotateMatrix(modelviewMatrix, box.angle, box.axis[0], box.axis[1], box.axis[2]);
+        scaleMatrix(modelviewMatrix, box.size, box.size, box.size);
         drawMesh(boxMesh, 0);
-        glPopMatrix();
+        popMatrix(modelviewMatrix);
     }
 }
 
@@ -81,33 +83,33 @@ void drawSpikedChain(const FinaleTimes& times) {
     buildMetaballs(finale.chainBlobs, kChainBlobCount);
     const int32_t count = std::min(metaballSurface.vertexCount, kSpikeCapacity);
     computeSpikeSizes(metaballSurface.vertices, count, times, finale.spikeSizes);
-    glPushMatrix();
-    glScalef(2.0f, 2.0f, 2.0f);
-    glTranslatef(0.0f, 0.0f, -times.X);
+    pushMatrix(modelviewMatrix);
+    scaleMatrix(modelviewMatrix, 2.0f, 2.0f, 2.0f);
+    translateMatrix(modelviewMatrix, 0.0f, 0.0f, -times.X);
     for (int32_t first = 0; first < count; first += kSpikeBatch) {
         const int32_t batch = std::min(kSpikeBatch, count - first);
         drawOrientedBoxes(metaballSurface.vertices[first], metaballSurface.normals[first], batch,
                           &finale.spikeSizes[3 * first], 1, 0);
     }
-    glPopMatrix();
+    popMatrix(modelviewMatrix);
 }
 
 void drawCubes(float t) {
     setFog(blackColour, 64.0f, 128.0f);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    setColour(1.0f, 1.0f, 1.0f, 1.0f);
     for (int32_t j = 0; j < kFinaleCubeCount; j++) {
         const PlacedBox cube = finaleCubeAt(t, j);
-        glPushMatrix();
-        glTranslatef(cube.position[0], cube.position[1], cube.position[2]);
-        glRotatef(cube.angle, cube.axis[0], cube.axis[1], cube.axis[2]);
-        glScalef(cube.size, cube.size, cube.size);
+        pushMatrix(modelviewMatrix);
+        translateMatrix(modelviewMatrix, cube.position[0], cube.position[1], cube.position[2]);
+        rotateMatrix(modelviewMatrix, cube.angle, cube.axis[0], cube.axis[1], cube.axis[2]);
+        scaleMatrix(modelviewMatrix, cube.size, cube.size, cube.size);
         bindTwoTextures(magEnviTexture, RF_SPHERE_MAP, die2Texture, RF_EYE_LINEAR, RF_ADDITIVE);
         translateTextureMatrix(1, t, 2.0f * t, 0.0f);
         rotateTextureMatrix(1, 90.0f * t, 0.0f, 0.0f, 1.0f);
         drawMesh(bevelledCubeMesh, 0);
-        glPopMatrix();
+        popMatrix(modelviewMatrix);
     }
-    glDisable(GL_FOG);
+    disableFog();
 }
 
 } // namespace
@@ -151,6 +153,6 @@ void drawFinaleScene(float t, float, const float*, int32_t, int32_t captureFlags
         const float g = finaleFadeAt(t);
         fillScreen(g, g, g, 1.0f, RF_MULTIPLY | RF_NO_DEPTH_TEST);
     }
-    presentScenePicture(target);
+    presentScenePicture(target, nullptr, false);
     copySceneOut(captureFlags, target);
 }

@@ -3,10 +3,12 @@
 #include "assets/texture.h"
 #include "geometry/noise_spheres.h"
 #include "particles/particles.h"
-#include "platform/gl.h"
 #include "render/camera.h"
+#include "render/draw_calls.h"
 #include "render/math_helpers.h"
+#include "render/matrix_stack.h"
 #include "render/render_flags.h"
+#include "render/render_state.h"
 #include "render/shaders.h"
 #include "render/texture_binding.h"
 #include "scenes/hollow_world_values.h"
@@ -32,22 +34,22 @@ constexpr float kFadeInLength = 0.125f;
 
 // Front faces culled: the columns hanging from the sphere are seen from inside.
 void drawPlanetInside() {
-    glPushMatrix();
-    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
+    pushMatrix(modelviewMatrix);
+    rotateMatrix(modelviewMatrix, -90.0f, 1.0f, 0.0f, 0.0f);
     bindTexture(gradInsideTexture, RF_CLAMP);
     applyRenderFlags(RF_CULL_FRONT);
     drawHollowPlanet();
-    glPopMatrix();
+    popMatrix(modelviewMatrix);
 }
 
 // The large cube's inner walls, translucent until solid takes them opaque, then its outer faces
 // added over everything while glow lasts.
 void drawLargeCube(float t, const HollowWorldValues& values) {
-    glPushMatrix();
-    glScalef(3.0f, 3.0f, 3.0f);
-    glRotatef(360.0f * t, 0.0f, 1.0f, 1.0f);
+    pushMatrix(modelviewMatrix);
+    scaleMatrix(modelviewMatrix, 3.0f, 3.0f, 3.0f);
+    rotateMatrix(modelviewMatrix, 360.0f * t, 0.0f, 1.0f, 1.0f);
 
-    glColor4f(1.0f, 1.0f, 1.0f, 0.667f * values.solid + 0.333f);
+    setColour(1.0f, 1.0f, 1.0f, 0.667f * values.solid + 0.333f);
     bindTwoTextures(blueEnviTexture, RF_SPHERE_MAP, dieTexture, RF_EYE_LINEAR, RF_SIGNED_ADD);
     translateTextureMatrix(1, t, 2.0f * t, 0.0f);
     rotateTextureMatrix(1, 90.0f * t, 0.0f, 0.0f, 1.0f);
@@ -55,28 +57,28 @@ void drawLargeCube(float t, const HollowWorldValues& values) {
 
     // Binding again resets the texture matrices to the textures' own scales.
     bindTwoTextures(blueEnviTexture, RF_SPHERE_MAP, dieTexture, RF_EYE_LINEAR, RF_MULTIPLY);
-    glColor4f(values.glow, values.glow, values.glow, 1.0f);
+    setColour(values.glow, values.glow, values.glow, 1.0f);
     drawMesh(bevelledCubeMesh, RF_ADDITIVE | RF_NO_DEPTH_TEST);
-    glPopMatrix();
+    popMatrix(modelviewMatrix);
 }
 
 // Half size 0.5, centres within 1.5 of the origin: inside the large cube of half size 3.
 void drawSmallCubes(float t) {
-    glPushMatrix();
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glScalef(0.5f, 0.5f, 0.5f);
+    pushMatrix(modelviewMatrix);
+    setColour(1.0f, 1.0f, 1.0f, 1.0f);
+    scaleMatrix(modelviewMatrix, 0.5f, 0.5f, 0.5f);
     for (int32_t j = 0; j < 4; ++j) {
         const SmallCubePose pose = smallCubePose(t, j);
-        glPushMatrix();
-        glTranslatef(pose.offset[0], pose.offset[1], pose.offset[2]);
-        glRotatef(pose.angle, pose.axis[0], pose.axis[1], pose.axis[2]);
+        pushMatrix(modelviewMatrix);
+        translateMatrix(modelviewMatrix, pose.offset[0], pose.offset[1], pose.offset[2]);
+        rotateMatrix(modelviewMatrix, pose.angle, pose.axis[0], pose.axis[1], pose.axis[2]);
         bindTwoTextures(magEnviTexture, RF_SPHERE_MAP, die2Texture, RF_EYE_LINEAR, RF_ADDITIVE);
         translateTextureMatrix(1, t, 2.0f * t, 0.0f);
         rotateTextureMatrix(1, 90.0f * t, 0.0f, 0.0f, 1.0f);
         drawMesh(bevelledCubeMesh, 0);
-        glPopMatrix();
+        popMatrix(modelviewMatrix);
     }
-    glPopMatrix();
+    popMatrix(modelviewMatrix);
 }
 } // namespace
 
@@ -108,9 +110,8 @@ void drawHollowWorldScene(float t, float demoTime, const float*, int32_t, int32_
                               PARTICLE_SORT | PARTICLE_ROTATE, RF_ALPHA_BLEND | RF_NO_DEPTH_WRITE);
     }
 
-    presentScenePicture(target);
-    // Blue first: it reaches full strength at t = 1/12, red and green at 1/8 (GL clamps the colour).
-    if (t < kFadeInLength) fillScreen(8.0f * t, 8.0f * t, 12.0f * t, 1.0f, RF_MULTIPLY | RF_NO_DEPTH_TEST);
-    fillAlpha(1.0f, 0);
+    // Blue first: it reaches full strength at t = 1/12, red and green at 1/8 (the tint is clamped).
+    const float fade[3] = {8.0f * t, 8.0f * t, 12.0f * t};
+    presentScenePicture(target, t < kFadeInLength ? fade : nullptr, true);
     copySceneOut(captureFlags, target);
 }

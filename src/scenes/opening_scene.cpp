@@ -2,9 +2,11 @@
 // in a star sky, retracting its arms; an atmosphere disc and a cloud of puffs rise from the distance.
 #include "geometry/edit_mesh.h"
 #include "particles/particles.h"
-#include "platform/gl.h"
 #include "render/camera.h"
+#include "render/draw_calls.h"
+#include "render/matrix_stack.h"
 #include "render/render_flags.h"
+#include "render/render_state.h"
 #include "render/shaders.h"
 #include "render/texture_binding.h"
 #include "scenes/opening_values.h"
@@ -33,20 +35,20 @@ constexpr float kEdgeScale = 64.0f;
 const float fogColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
 void drawSky(const OpeningFrame& frame) {
-    glColor4f(frame.fadeIn, frame.fadeIn, frame.fadeIn, 1.0f);
-    glPushMatrix();
-    glScalef(500.0f, 500.0f, 500.0f);
+    setColour(frame.fadeIn, frame.fadeIn, frame.fadeIn, 1.0f);
+    pushMatrix(modelviewMatrix);
+    scaleMatrix(modelviewMatrix, 500.0f, 500.0f, 500.0f);
     bindTexture(spaceTexture, 0);
     drawMesh(sphereMesh, RF_NO_CULL | RF_NO_DEPTH_TEST);
-    glPopMatrix();
+    popMatrix(modelviewMatrix);
 }
 
 void drawObject(float t, const OpeningFrame& frame) {
-    glPushMatrix();
-    glTranslatef(0.0f, 0.0f, frame.objectZ);
-    glScalef(0.25f, 0.25f, 0.25f);
-    glRotatef(frame.objectSpin, 0.0f, 0.0f, 1.0f);
-    glRotatef(frame.objectTumble, 1.0f, -0.421f, 0.724f);
+    pushMatrix(modelviewMatrix);
+    translateMatrix(modelviewMatrix, 0.0f, 0.0f, frame.objectZ);
+    scaleMatrix(modelviewMatrix, 0.25f, 0.25f, 0.25f);
+    rotateMatrix(modelviewMatrix, frame.objectSpin, 0.0f, 0.0f, 1.0f);
+    rotateMatrix(modelviewMatrix, frame.objectTumble, 1.0f, -0.421f, 0.724f);
     // A sphere-mapped environment plus an eye-space pattern that slides and turns, added with
     // the 0.5 bias; the sky's colour still multiplies the environment.
     bindTwoTextures(blueEnviTexture, RF_SPHERE_MAP, dieTexture, RF_EYE_LINEAR, RF_SIGNED_ADD);
@@ -55,27 +57,21 @@ void drawObject(float t, const OpeningFrame& frame) {
     opening.openingObject = rebuildOpeningObject(opening.openingObject, frame.growth);
     // Bits the state preset ignores: back-face culling, depth test and writes, no blending.
     drawEditMesh(opening.openingObject, 0x30000);
-    glPopMatrix();
+    popMatrix(modelviewMatrix);
 }
 
 void drawDisc(const OpeningFrame& frame) {
     const float s = frame.discHalfSize;
     const float z = frame.discZ;
-    glPushMatrix();
-    glRotatef(frame.discAngle, 0.0f, 0.0f, 1.0f);
+    pushMatrix(modelviewMatrix);
+    rotateMatrix(modelviewMatrix, frame.discAngle, 0.0f, 0.0f, 1.0f);
     bindTexture(atmosTexture, 0);
     applyRenderFlags(RF_ALPHA_BLEND);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(-s, -s, z);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(s, -s, z);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(s, s, z);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(-s, s, z);
-    glEnd();
-    glPopMatrix();
+    const float corners[4][3] = {{-s, -s, z}, {s, -s, z}, {s, s, z}, {-s, s, z}};
+    static constexpr float kCoords[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    drawVertices(Primitive::Quads,
+                 VertexInput{&corners[0][0], 3, nullptr, nullptr, 0, &kCoords[0][0], 2, nullptr, 4});
+    popMatrix(modelviewMatrix);
 }
 } // namespace
 
@@ -100,7 +96,7 @@ void drawOpeningScene(float t, float, const float*, int32_t, int32_t captureFlag
     setFog(fogColour, 0.0f, 64.0f);
     drawParticles(flareTexture, opening.flarePositions, nullptr, nullptr, kFlareCount, frame.camera, 0.2f,
                   frame.fadeIn, 0, RF_ADDITIVE | RF_NO_DEPTH_WRITE);
-    glDisable(GL_FOG);
+    disableFog();
 
     // The post-process's scene reset left the colour white.
     drawDisc(frame);
@@ -109,7 +105,6 @@ void drawOpeningScene(float t, float, const float*, int32_t, int32_t captureFlag
                       frame.puffSize, frame.fadeIn, PARTICLE_SORT | PARTICLE_ROTATE,
                       RF_ALPHA_BLEND | RF_NO_DEPTH_WRITE);
 
-    presentScenePicture(target);
-    fillAlpha(1.0f, 0);
+    presentScenePicture(target, nullptr, true);
     copySceneOut(captureFlags, target);
 }

@@ -5,10 +5,12 @@
 #include "geometry/noise_spheres.h"
 #include "geometry/welded_spheres.h"
 #include "particles/particles.h"
-#include "platform/gl.h"
 #include "render/camera.h"
+#include "render/draw_calls.h"
 #include "render/math_helpers.h"
+#include "render/matrix_stack.h"
 #include "render/render_flags.h"
+#include "render/render_state.h"
 #include "render/shaders.h"
 #include "render/texture_binding.h"
 #include "scenes/planet_values.h"
@@ -31,6 +33,8 @@ struct PlanetState {
     int32_t treeCount;                 // trees started this frame, always the first ones
     float starPositions[kStarCount * 3];
     float starTwinkle[kStarCount]; // per-star sprite sizes
+    float trunkPositions[kForestSize * kTrunkVertices * 3];
+    float trunkColours[kForestSize * kTrunkVertices * 4];
 };
 PlanetState planetState;
 
@@ -52,13 +56,14 @@ void prepareOnce() {
 
 // The star field rendered small, for the shell around the planet to reflect.
 void drawStarsForReflection(const PlanetFrame& frame) {
-    beginScene(blackColour);
+    beginScene(nullptr);
     currentRenderTarget = target256;
+    clearFrame(blackColour);
     Camera camera = defaultCamera(2048.0f);
     camera.fov = 29.0f;
     camera.farPlane = 8000.0f;
     applyCamera(camera);
-    glScalef(1.75f, 1.0f, 1.0f);
+    scaleMatrix(modelviewMatrix, 1.75f, 1.0f, 1.0f);
     drawParticles(flareTexture, planetState.starPositions, nullptr, planetState.starTwinkle, kStarCount,
                   camera, frame.starSize, frame.space, 0, RF_ADDITIVE | RF_NO_DEPTH_WRITE);
     copyScreenToTexture(target256);
@@ -66,116 +71,93 @@ void drawStarsForReflection(const PlanetFrame& frame) {
 
 // The previous scene's cube, still spinning in its textures while the camera pulls in.
 void drawSpinningCube(float t) {
-    glPushMatrix();
-    glScalef(10.0f, 10.0f, 10.0f);
-    glRotatef(360.0f * t, 0.0f, 1.0f, 0.0f);
+    pushMatrix(modelviewMatrix);
+    scaleMatrix(modelviewMatrix, 10.0f, 10.0f, 10.0f);
+    rotateMatrix(modelviewMatrix, 360.0f * t, 0.0f, 1.0f, 0.0f);
     bindTwoTextures(blueEnviTexture, RF_SPHERE_MAP, dieTexture, RF_EYE_LINEAR, RF_SIGNED_ADD);
     translateTextureMatrix(1, t, 2.0f * t, 0.0f);
     rotateTextureMatrix(1, 90.0f * t, 0.0f, 0.0f, 1.0f);
     drawMesh(bevelledCubeMesh, 0);
-    glPopMatrix();
+    popMatrix(modelviewMatrix);
 }
 
 void drawPlanet(float demoTime, float scale, float space) {
-    glPushMatrix();
-    glScalef(scale, scale, scale);
+    pushMatrix(modelviewMatrix);
+    scaleMatrix(modelviewMatrix, scale, scale, scale);
     bindTexture(gradientTexture, 0);
     drawNoisePlanet();
 
     // A black core shows through wherever the columns leave gaps.
-    glColor3f(0.0f, 0.0f, 0.0f);
+    setColour(0.0f, 0.0f, 0.0f, 1.0f);
     disableTextureUnits();
-    glPushMatrix();
-    glScalef(85.0f, 85.0f, 85.0f);
+    pushMatrix(modelviewMatrix);
+    scaleMatrix(modelviewMatrix, 85.0f, 85.0f, 85.0f);
     drawMesh(wrappedSphereMesh, 0);
-    glPopMatrix();
+    popMatrix(modelviewMatrix);
 
     // The atmosphere: a shell that tints what lies behind it, then clouds or the stars' reflection.
-    glPushMatrix();
-    glScalef(100.0f, 100.0f, 100.0f);
+    pushMatrix(modelviewMatrix);
+    scaleMatrix(modelviewMatrix, 100.0f, 100.0f, 100.0f);
     disableTextureUnits();
-    glColor3f(1.0f, 0.8f, 0.7f);
+    setColour(1.0f, 0.8f, 0.7f, 1.0f);
     drawMesh(openSphereMesh, RF_INVERSE_MULTIPLY);
     if (demoTime < 12.0f) {
         const float clouds = 0.75f - 0.75f * space;
-        glColor3f(clouds, clouds, clouds);
+        setColour(clouds, clouds, clouds, 1.0f);
         bindTexture(cloudsTexture, RF_SPHERE_MAP);
         drawMesh(openSphereMesh, RF_ADDITIVE);
     }
     if (demoTime >= 11.0f) {
         const float stars = 0.75f * space;
-        glColor3f(stars, stars, stars);
+        setColour(stars, stars, stars, 1.0f);
         bindTwoTextures(die42Texture, RF_SPHERE_MAP, target256, RF_SPHERE_MAP, RF_ADDITIVE);
         drawMesh(openSphereMesh, RF_ADDITIVE);
     }
-    glPopMatrix();
-    glPopMatrix();
+    popMatrix(modelviewMatrix);
+    popMatrix(modelviewMatrix);
 }
 
 void drawTendrils(float t, float scale) {
-    glPushMatrix();
-    glScalef(scale, scale, scale);
-    glRotatef(35.0f * t, 0.0f, 1.0f, 0.0f);
+    pushMatrix(modelviewMatrix);
+    scaleMatrix(modelviewMatrix, scale, scale, scale);
+    rotateMatrix(modelviewMatrix, 35.0f * t, 0.0f, 1.0f, 0.0f);
     bindTexture(cloudRampTexture, 0);
     drawSphereChains();
-    glPopMatrix();
+    popMatrix(modelviewMatrix);
 }
 
 // Clouds all round, giving way to a nebula over T = 11 .. 12.
 void drawSky(float demoTime, float space) {
-    glPushMatrix();
-    glScalef(1000.0f, 1000.0f, 1000.0f);
+    pushMatrix(modelviewMatrix);
+    scaleMatrix(modelviewMatrix, 1000.0f, 1000.0f, 1000.0f);
     if (demoTime < 12.0f) {
-        glColor3f(1.0f - space, 1.0f - space, 1.0f - space);
+        setColour(1.0f - space, 1.0f - space, 1.0f - space, 1.0f);
         bindTexture(cloudsTexture, 0);
         drawMesh(sphereMesh, RF_NO_CULL | RF_NO_DEPTH_WRITE);
     }
     if (demoTime >= 11.0f) {
-        glColor3f(space, space, space);
+        setColour(space, space, space, 1.0f);
         bindTexture(die42Texture, 0);
         drawMesh(sphereMesh, RF_NO_CULL | RF_NO_DEPTH_WRITE | RF_ADDITIVE);
     }
-    glPopMatrix();
-}
-
-// A square trunk from bottom to top, twice as wide at the foot, its width growing with the tree.
-void drawTrunk(const float* bottom, const float* top, float size) {
-    constexpr float kFoot[4] = {0.8f, 0.65f, 0.3f, 1.0f};
-    constexpr float kCrownEnd[4] = {0.4f, 0.3f, 0.1f, 1.0f};
-    const float axis[3] = {bottom[0] - top[0], bottom[1] - top[1], bottom[2] - top[2]};
-    const float xAxis[3] = {1.0f, 0.0f, 0.0f};
-    float a[3], e[3];
-    cross3(axis, xAxis, a);
-    cross3(axis, a, e);
-    normalise3(a);
-    normalise3(e);
-    // Corner offsets round the square: +A, +E, -A, -E, back to +A.
-    const float sides[5][3] = {{a[0], a[1], a[2]},
-                               {e[0], e[1], e[2]},
-                               {-a[0], -a[1], -a[2]},
-                               {-e[0], -e[1], -e[2]},
-                               {a[0], a[1], a[2]}};
-    glBegin(GL_TRIANGLE_STRIP);
-    for (const auto& side : sides) {
-        glColor4fv(kFoot);
-        glVertex3f(bottom[0] + 2.0f * size * side[0], bottom[1] + 2.0f * size * side[1],
-                   bottom[2] + 2.0f * size * side[2]);
-        glColor4fv(kCrownEnd);
-        glVertex3f(top[0] + size * side[0], top[1] + size * side[1], top[2] + size * side[2]);
-    }
-    glEnd();
+    popMatrix(modelviewMatrix);
 }
 
 void drawForest(const Camera& camera, float treePulse) {
-    glPushMatrix();
-    glScalef(treePulse, treePulse, treePulse);
+    pushMatrix(modelviewMatrix);
+    scaleMatrix(modelviewMatrix, treePulse, treePulse, treePulse);
     disableTextureUnits();
     applyRenderFlags(RF_NO_CULL);
-    for (int32_t j = 0; j < planetState.treeCount; j++) {
-        const float* trunk = &planetState.forest.treeTrunks[j * 6];
-        drawTrunk(trunk, trunk + 3, planetState.treeGrowth[j]);
+    if (planetState.treeCount > 0) {
+        buildTrunkTriangles(planetState.forest.treeTrunks, planetState.treeGrowth, planetState.treeCount,
+                            planetState.trunkPositions, planetState.trunkColours);
+        drawVertices(Primitive::Triangles,
+                     VertexInput{planetState.trunkPositions, 3, nullptr, planetState.trunkColours, 4, nullptr,
+                                 0, nullptr, planetState.treeCount * kTrunkVertices});
+        // The last trunk's top colour stays current, as it did when each vertex set it.
+        setColour(kTrunkTopColour[0], kTrunkTopColour[1], kTrunkTopColour[2], kTrunkTopColour[3]);
     }
-    glPopMatrix();
+    popMatrix(modelviewMatrix);
     drawParticlesAnimated(treeAtlas, planetState.treeCrowns, nullptr, planetState.treeGrowth,
                           planetState.treeCount, camera, planetState.forest.treeFrames,
                           planetState.forest.treePictures, 8.0f, 1.0f, PARTICLE_SORT | PARTICLE_ROTATE,
@@ -221,6 +203,6 @@ void drawPlanetScene(float t, float demoTime, const float* extra, int32_t, int32
         copyScreenToTexture(screenCopyC);
     }
     if (demoTime >= 12.0f && demoTime < 12.25f) flashScreen(demoTime, 0.5f, 2.0f, 4.0f);
-    presentScenePicture(target);
+    presentScenePicture(target, nullptr, false);
     copySceneOut(captureFlags, target);
 }

@@ -178,6 +178,48 @@ int32_t growForest(float t, float treePulse, const float* treeBases, float* tree
     return count;
 }
 
+void buildTrunkTriangles(const float* treeTrunks, const float* treeGrowth, int32_t count, float* positions,
+                         float* colours) {
+    for (int32_t j = 0; j < count; ++j) {
+        const float* bottom = &treeTrunks[j * 6];
+        const float* top = bottom + 3;
+        const float size = treeGrowth[j];
+        const float axis[3] = {bottom[0] - top[0], bottom[1] - top[1], bottom[2] - top[2]};
+        const float xAxis[3] = {1.0f, 0.0f, 0.0f};
+        float a[3], e[3];
+        cross3(axis, xAxis, a);
+        cross3(axis, a, e);
+        normalise3(a);
+        normalise3(e);
+        const float sides[5][3] = {{a[0], a[1], a[2]},
+                                   {e[0], e[1], e[2]},
+                                   {-a[0], -a[1], -a[2]},
+                                   {-e[0], -e[1], -e[2]},
+                                   {a[0], a[1], a[2]}};
+        // The strip: foot and top of each side in turn, the last side closing on the first.
+        float strip[10][3];
+        for (int k = 0; k < 5; ++k) {
+            for (int c = 0; c < 3; ++c) {
+                strip[2 * k][c] = bottom[c] + 2.0f * size * sides[k][c];
+                strip[2 * k + 1][c] = top[c] + size * sides[k][c];
+            }
+        }
+        // Triangle i of a strip is (i, i+1, i+2), its odd ones turned round to (i+1, i, i+2) so all
+        // face the same way.
+        float* p = &positions[j * kTrunkVertices * 3];
+        float* q = &colours[j * kTrunkVertices * 4];
+        for (int i = 0; i < 8; ++i) {
+            const int corners[3] = {i % 2 ? i + 1 : i, i % 2 ? i : i + 1, i + 2};
+            for (int corner : corners) {
+                std::copy_n(strip[corner], 3, p);
+                std::copy_n(corner % 2 ? kTrunkTopColour : kTrunkFootColour, 4, q);
+                p += 3;
+                q += 4;
+            }
+        }
+    }
+}
+
 void placePlanetStars(float t, const float* r, float* starPositions, float* starTwinkle) {
     for (int32_t j = 0; j < kStarCount; j++) {
         // The radius index wraps at 2000: the last 48 entries of the table never set a radius.

@@ -54,6 +54,17 @@ float forestGrowthTime(float t);
 // while growing) for every tree; returns how many trees have started.
 int32_t growForest(float t, float treePulse, const float* treeBases, float* treeGrowth, float* treeCrowns);
 
+// Each trunk is a square tube of 8 triangles: corners round the square +A, +E, -A, -E (A = axis x
+// X, E = axis x A, axis from top to bottom), 2 size out at the foot and size at the top.
+inline constexpr int32_t kTrunkVertices = 24;
+inline constexpr float kTrunkFootColour[4] = {0.8f, 0.65f, 0.3f, 1.0f};
+inline constexpr float kTrunkTopColour[4] = {0.4f, 0.3f, 0.1f, 1.0f};
+// The first count trunks as one triangle list (kTrunkVertices per tree, the tube's strip split
+// into triangles in the order a strip draws them), foot corners in the foot colour and top
+// corners in the top colour. positions holds 3 and colours 4 floats a vertex.
+void buildTrunkTriangles(const float* treeTrunks, const float* treeGrowth, int32_t count, float* positions,
+                         float* colours);
+
 // Star positions on shells of radius 500 .. 1000 from the random table, and their twinkling sizes.
 void placePlanetStars(float t, const float* randoms, float* starPositions, float* starTwinkle);
 

@@ -4,6 +4,7 @@
 #include "assets/texture.h"
 #include "render/math_helpers.h"
 #include "render/render_flags.h"
+#include "scenes/scene_picture.h"
 #include "scenes/scene_resources.h"
 #include "scenes/scenes.h"
 #include "scenes/timeline_schedule.h"
@@ -126,9 +127,14 @@ void drawTimelineTexts(float t) {
 
 void timelineFrameAt(float t) {
     const FramePlan plan = framePlanAt(t);
+    // With one picture and nothing laid over it, its present multiplies the image in as it draws.
+    const bool fused =
+        plan.callCount == 1 && !plan.crossFade && !(plan.calls[0].captureFlags & SCENE_COPY_OUT);
+    frameEndImage = fused ? leiskaTexture : nullptr;
     for (int32_t i = 0; i < plan.callCount; i++)
         drawSceneCall(plan.calls[i], t);
+    frameEndImage = nullptr;
     drawCrossFade(plan);
-    drawOverlay(leiskaTexture, 1.0f, RF_MULTIPLY);
+    if (!fused) drawOverlay(leiskaTexture, 1.0f, RF_MULTIPLY);
     drawTimelineTexts(t);
 }

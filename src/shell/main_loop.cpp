@@ -102,6 +102,7 @@ void prepareShow(bool withSound) {
 }
 
 int runDemo() {
+    platformKeepFreedMemory();
     platformCatchStopSignals();
     setExitTeardown(tearDownShow);
     // A missing or foreign pack is reported before the dialog, not seconds into the show.

@@ -73,7 +73,8 @@ void precalculate() {
 }
 
 void makeShowResources() {
-    makeStartupTextures();
+    // The programs first: the loading bar draws with them from its first step.
     initShaders();
+    makeStartupTextures();
     precalculate();
 }

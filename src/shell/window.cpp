@@ -1,7 +1,8 @@
-// The two-window scheme: a first window whose classic context answers the driver checks, then
-// the final window with the chosen framebuffer; teardown and the display-mode restore.
+// The two-window scheme: a first window whose context answers the driver checks, then the final
+// window with the chosen framebuffer; teardown and the display-mode restore.
 #include "shell/window.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/errors.h"
@@ -13,6 +14,8 @@ namespace {
 // Class names of the two windows, visible to window managers and test tools.
 constexpr const char* kFirstWindowClass = "TRESK";
 constexpr int32_t kRequiredTextureUnits = 4;
+constexpr int32_t kRequiredMajorVersion = 3;
+constexpr int32_t kRequiredMinorVersion = 3;
 constexpr int32_t kAntiAliasSamples = 4;
 
 PlatformWindow* glWindow = nullptr;
@@ -41,20 +44,26 @@ void releaseWindow() {
     }
 }
 
-DriverFacts readDriverFacts() {
+} // namespace
+
+DriverFacts readCurrentDriverFacts() {
     DriverFacts facts{};
-    facts.extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    // GL_MAJOR_VERSION is unknown to drivers older than 3.0: parse the version string.
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version) std::sscanf(version, "%d.%d", &facts.majorVersion, &facts.minorVersion);
+    GLint mask = 0;
+    if (facts.majorVersion >= 3) glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
+    facts.coreProfile = (mask & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
     GLint units = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
     facts.textureUnits = units;
-    fetchEntryPoints();
-    facts.hasTexImage3D = texImage3D != nullptr;
-    facts.hasMultitextureEntryPoints = multiTexCoord2fARB && activeTextureARB && clientActiveTextureARB;
+    GLint samples = 0;
+    if (facts.majorVersion >= 3) glGetIntegerv(GL_MAX_SAMPLES, &samples);
+    facts.maxSamples = samples;
     // GLX's counterpart of choosing a pixel format by attributes.
     facts.hasChoosePixelFormat = platformGetProcAddress("glXChooseFBConfig") != nullptr;
     return facts;
 }
-} // namespace
 
 PlatformWindow* currentGlWindow() {
     return glWindow;
@@ -67,7 +76,7 @@ PlatformWindow* createFirstWindow(int32_t fullscreenMode, int32_t depthBits, con
     screenWidth = mode.width;
     screenHeight = mode.height;
 
-    // The classic request: the mode's colour depth, depthBits of depth, double-buffered.
+    // The first request: the mode's colour depth, depthBits of depth, double-buffered.
     const GlFormat format{mode.bitsPerPixel, 0, depthBits, 0, 0, false};
     bool noPixelFormat = false;
     PlatformWindow* window =
@@ -84,23 +93,16 @@ PlatformWindow* createFirstWindow(int32_t fullscreenMode, int32_t depthBits, con
 }
 
 void checkDriverFacts(const DriverFacts& facts) {
-    if (!extensionListed(facts.extensions, "GL_ARB_multitexture"))
-        fatalError("Your display adapter does not support the required extension GL_ARB_multitexture!");
-    if (!extensionListed(facts.extensions, "GL_ARB_texture_env_combine"))
-        fatalError(
-            "Your display adapter does not support the required extension  GL_ARB_texture_env_combine!");
+    const bool versionMet =
+        facts.majorVersion > kRequiredMajorVersion ||
+        (facts.majorVersion == kRequiredMajorVersion && facts.minorVersion >= kRequiredMinorVersion);
+    if (!versionMet || !facts.coreProfile)
+        fatalErrorf("Your display adapter does not support OpenGL %d.%d core profile (it offers %d.%d)",
+                    kRequiredMajorVersion, kRequiredMinorVersion, facts.majorVersion, facts.minorVersion);
     if (facts.textureUnits < kRequiredTextureUnits)
         fatalErrorf("Your display adapter has only %i multitexturing units, and %i is needed",
                     facts.textureUnits, kRequiredTextureUnits);
-    if (!extensionListed(facts.extensions, "GL_ARB_depth_texture"))
-        fatalError("Your display adapter does not support GL_ARB_depth_texture");
-    if (!extensionListed(facts.extensions, "GL_ARB_shadow"))
-        fatalError("Your display adapter does not support GL_ARB_shadow");
-    if (!facts.hasTexImage3D)
-        fatalError("wglGetProcAddress error on basic opengl 1.2 functions - what the fuck is wrong with your "
-                   "drivers? I need 3d textures!");
-    if (!facts.hasMultitextureEntryPoints) fatalError("wglGetProcAddress error on multitexture!");
-    if (antiAlias == 1 && !extensionListed(facts.extensions, "GL_ARB_multisample")) {
+    if (antiAlias == 1 && facts.maxSamples < kAntiAliasSamples) {
         antiAlias = 0;
         warning("Your display adapter does not support GL_ARB_multisample, FSAA is disabled");
     }
@@ -111,7 +113,7 @@ void checkDriverFacts(const DriverFacts& facts) {
 }
 
 void checkExtensions() {
-    checkDriverFacts(readDriverFacts());
+    checkDriverFacts(readCurrentDriverFacts());
     if (!createFinalWindow(fullscreen, 16, kWindowTitle, 0, 0, antiAlias))
         fatalError(antiAlias == 1 ? "Multisample init failed!" : "window init failed");
 }
@@ -146,7 +148,9 @@ int32_t createFinalWindow(int32_t fullscreenMode, int32_t depthBits, const char*
 
 void checkFramebufferAlpha() {
     GLint alphaBits = 0;
-    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
+                                          &alphaBits);
     if (alphaBits == 0) fatalError("Failed to initialize 32bpp mode (framebuffer alpha channel is required)");
 }
 

@@ -7,12 +7,12 @@
 #include "platform/video.h"
 
 // Opens the first window in display mode displayModeIndex (switching to it when full screen)
-// with a classic context current, and sets screenWidth/screenHeight. Null on failure.
+// with a context current, and sets screenWidth/screenHeight. Null on failure.
 PlatformWindow* createFirstWindow(int32_t fullscreen, int32_t depthBits, const char* title, int32_t x,
                                   int32_t y);
 
-// The driver checks in their order, the entry-point fetches, then the switch to the final
-// window. Missing requirements are fatal; missing multisampling only clears antiAlias.
+// The driver checks in their order, then the switch to the final window. Missing requirements are
+// fatal; missing multisampling only clears antiAlias.
 void checkExtensions();
 
 // Replaces the first window with the final one: RGBA with 8 alpha bits, depthBits of depth, no
@@ -25,15 +25,17 @@ void checkFramebufferAlpha();
 
 // What the driver offers, gathered once for the checks of checkExtensions.
 struct DriverFacts {
-    const char* extensions;          // GL_EXTENSIONS, may be null
-    int32_t textureUnits;            // GL_MAX_TEXTURE_UNITS_ARB
-    bool hasTexImage3D;              // glTexImage3D
-    bool hasMultitextureEntryPoints; // glMultiTexCoord2fARB, glActiveTextureARB, glClientActiveTextureARB
-    bool hasChoosePixelFormat;       // the attribute-based format choice of the window system
+    int32_t majorVersion, minorVersion; // of the context's OpenGL
+    bool coreProfile;                   // the context is a core-profile one
+    int32_t textureUnits;               // GL_MAX_TEXTURE_IMAGE_UNITS: textures one program can sample
+    int32_t maxSamples;                 // GL_MAX_SAMPLES: the most samples a multisampled buffer can have
+    bool hasChoosePixelFormat;          // the attribute-based format choice of the window system
 };
 
-// Checks 1 to 9 of checkExtensions on the given facts: fatal errors in order, and antiAlias
-// cleared with a warning when multisampling cannot be had.
+// What the current context offers.
+DriverFacts readCurrentDriverFacts();
+// The checks of checkExtensions on the given facts: fatal errors in order, and antiAlias cleared
+// with a warning when multisampling cannot be had.
 void checkDriverFacts(const DriverFacts& facts);
 
 // The window whose context is current: the first, then the final one; null before and after.

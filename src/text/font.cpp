@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "platform/gl.h"
+#include "render/draw_calls.h"
+#include "render/matrix_stack.h"
+#include "render/render_state.h"
 #include "render/texture_binding.h"
 
 // clang-format off
@@ -74,16 +76,11 @@ void measureGlyphs(Font* font, const std::vector<uint8_t>& pixels, int32_t width
 }
 
 void drawGlyphQuad(float u, float v) {
-    glBegin(GL_QUADS);
-    glTexCoord2f(u, v);
-    glVertex2f(-1.0f, 1.0f);
-    glTexCoord2f(u + kCellSize, v);
-    glVertex2f(1.0f, 1.0f);
-    glTexCoord2f(u + kCellSize, v + kCellSize);
-    glVertex2f(1.0f, -1.0f);
-    glTexCoord2f(u, v + kCellSize);
-    glVertex2f(-1.0f, -1.0f);
-    glEnd();
+    const float corners[4][2] = {{-1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, -1.0f}, {-1.0f, -1.0f}};
+    const float coords[4][2] = {
+        {u, v}, {u + kCellSize, v}, {u + kCellSize, v + kCellSize}, {u, v + kCellSize}};
+    drawVertices(Primitive::Quads,
+                 VertexInput{&corners[0][0], 2, nullptr, nullptr, 0, &coords[0][0], 2, nullptr, 4});
 }
 
 // Lays the buffered text out along the model-view x axis, two units per cell.
@@ -95,28 +92,27 @@ void drawString(const Font* font, const char* text, float spacing, int centred, 
             const unsigned char ch = static_cast<unsigned char>(*p);
             half += ch == ' ' ? 0.5f : (font->glyphWidth[ch] + kGlyphGap) * spacing;
         }
-        glTranslatef(-half * centred, 0.0f, 0.0f);
+        translateMatrix(modelviewMatrix, -half * centred, 0.0f, 0.0f);
     }
     for (int i = 0; text[i]; i++) {
         const unsigned char ch = static_cast<unsigned char>(text[i]);
         if (ch == ' ') {
-            glTranslatef(1.0f, 0.0f, 0.0f);
+            translateMatrix(modelviewMatrix, 1.0f, 0.0f, 0.0f);
             continue;
         }
         const float g = font->glyphWidth[ch] + kGlyphGap;
-        if (colours) glColor4fv(colours + 4 * i);
+        if (colours) setColour(colours[4 * i], colours[4 * i + 1], colours[4 * i + 2], colours[4 * i + 3]);
         // Only a glyph that opens the line steps in by half a cell; a leading blank already has.
-        if (i == 0) glTranslatef(1.0f, 0.0f, 0.0f);
-        glPushMatrix();
-        if (offsets) glTranslatef(offsets[3 * i], offsets[3 * i + 1], 0.0f);
-        glTranslatef(g - 1.0f, 0.0f, 0.0f);
+        if (i == 0) translateMatrix(modelviewMatrix, 1.0f, 0.0f, 0.0f);
+        pushMatrix(modelviewMatrix);
+        if (offsets) translateMatrix(modelviewMatrix, offsets[3 * i], offsets[3 * i + 1], 0.0f);
+        translateMatrix(modelviewMatrix, g - 1.0f, 0.0f, 0.0f);
         drawGlyphQuad(font->glyphCell[ch].u, font->glyphCell[ch].v);
-        glPopMatrix();
-        glTranslatef(2.0f * g * spacing, 0.0f, 0.0f);
+        popMatrix(modelviewMatrix);
+        translateMatrix(modelviewMatrix, 2.0f * g * spacing, 0.0f, 0.0f);
     }
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    setColour(1.0f, 1.0f, 1.0f, 1.0f);
 }
-
 } // namespace
 
 Font* loadFont(const char* colourFile, const char* alphaFile, TexelFilter filter,
@@ -137,11 +133,11 @@ void printText(const Font* font, float x, float y, int rotate90, float angle, fl
     const float aspect = static_cast<float>(font->texture->height) / static_cast<float>(font->texture->width);
     pushState();
     beginOverlay(renderFlags | RF_NO_CULL | RF_NO_DEPTH_TEST);
-    glRotatef(angle, 0.0f, 0.0f, 1.0f);
-    glTranslatef(x, y, 0.0f);
-    glScalef(size, size * aspect, 1.0f);
-    glScalef(kSquarePixels, 1.0f, 1.0f);
-    if (rotate90) glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
+    rotateMatrix(modelviewMatrix, angle, 0.0f, 0.0f, 1.0f);
+    translateMatrix(modelviewMatrix, x, y, 0.0f);
+    scaleMatrix(modelviewMatrix, size, size * aspect, 1.0f);
+    scaleMatrix(modelviewMatrix, kSquarePixels, 1.0f, 1.0f);
+    if (rotate90) rotateMatrix(modelviewMatrix, 90.0f, 0.0f, 0.0f, 1.0f);
     bindTexture(font->texture, renderFlags);
 
     va_list arguments;

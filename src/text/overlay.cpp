@@ -3,7 +3,9 @@
 
 #include "assets/texture.h"
 #include "platform/errors.h"
-#include "platform/gl.h"
+#include "render/draw_calls.h"
+#include "render/matrix_stack.h"
+#include "render/render_state.h"
 #include "render/texture_binding.h"
 
 namespace {
@@ -25,12 +27,16 @@ constexpr float kCopyCorners[4][4] = {
 };
 
 void drawCorners(const float (&corners)[4][4]) {
-    glBegin(GL_POLYGON);
-    for (const auto& corner : corners) {
-        glTexCoord2f(corner[0], corner[1]);
-        glVertex2f(corner[2], corner[3]);
+    float positions[4][2];
+    float coords[4][2];
+    for (int i = 0; i < 4; ++i) {
+        coords[i][0] = corners[i][0];
+        coords[i][1] = corners[i][1];
+        positions[i][0] = corners[i][2];
+        positions[i][1] = corners[i][3];
     }
-    glEnd();
+    drawVertices(Primitive::TriangleFan,
+                 VertexInput{&positions[0][0], 2, nullptr, nullptr, 0, &coords[0][0], 2, nullptr, 4});
 }
 
 // What both overlays share: the texture clamped over the 2D view, colour and alpha at brightness,
@@ -45,8 +51,8 @@ void drawTextureOverView(const Texture* texture, float brightness, RenderFlags r
     pushState();
     beginOverlay(renderFlags);
     bindTexture(texture, renderFlags | RF_CLAMP);
-    glColor4f(brightness, brightness, brightness, brightness);
-    if (scale) glScalef(scale[0], scale[1], scale[2]);
+    setColour(brightness, brightness, brightness, brightness);
+    if (scale) scaleMatrix(modelviewMatrix, scale[0], scale[1], scale[2]);
     drawCorners(corners);
     popState();
 }

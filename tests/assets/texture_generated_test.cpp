@@ -15,6 +15,7 @@ Rgba firstTexel(const Texture* texture, int level) {
     glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
     std::vector<uint8_t> bytes(static_cast<size_t>(width) * height * 4);
     glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    forgetAppliedState();
     return {bytes[0], bytes[1], bytes[2], bytes[3]};
 }
 

@@ -29,7 +29,9 @@ bool isWhite(const Rgba& p) {
 
 void platformSwapBuffers() {
     std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    forgetAppliedState();
     auto at = [&](int x, int y) {
         const uint8_t* p = &pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
         return Rgba{p[0], p[1], p[2], p[3]};
@@ -79,15 +81,20 @@ TEST_F(LoadingBarTest, EachStepDrawsOneFrameGrowingByOneThirtyFifth) {
 TEST_F(LoadingBarTest, DrawnInTheLetterboxAndUntouchedByLeftoverState) {
     viewportFraction = 0.5f; // band rows 50..149
     loadingSteps = 17;
-    // State a resource may leave behind: neither may hide the bar.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glEnable(GL_DEPTH_TEST);
-    glClearDepth(0.0);
+    // State a resource may leave behind: neither may hide the bar, nor may a render target take it.
+    renderState.cullFace = true;
+    renderState.cullFront = false;
+    renderState.depthTest = true;
+    renderState.blend = true;
+    applyStateToGl();
+    glClearDepthf(0.0f);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glClearDepth(1.0);
-    glEnable(GL_BLEND);
+    glClearDepthf(1.0f);
+    Texture target{0, 1.0f, 1.0f, 1.0f, 64, 64, RF_NO_MIPMAPS, 0, 0};
+    currentRenderTarget = &target;
     advanceLoadingBar();
+    EXPECT_EQ(currentRenderTarget, &target);
+    currentRenderTarget = nullptr;
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_NEAR(frames[0].width, 170, 1);
     EXPECT_NEAR(frames[0].height, 5, 1);

@@ -38,6 +38,7 @@ Texels readTexels(const Texture* texture, int level = 0) {
     glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
     texels.bytes.resize(static_cast<size_t>(texels.width) * height * 4);
     glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.bytes.data());
+    forgetAppliedState();
     return texels;
 }
 

@@ -2,42 +2,30 @@
 #include <gtest/gtest.h>
 
 #include "geometry/edit_mesh.h"
+#include "gl_probe.h"
 #include "gl_test_context.h"
 #include "message_box_recorder.h"
-#include "platform/gl.h"
+#include "render/program_variants.h"
 #include "render/render_flags.h"
 
 namespace {
 
 constexpr int32_t kWindow = 64;
 
-int32_t redAt(int32_t x, int32_t y) {
-    uint8_t rgba[4] = {};
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return rgba[0];
-}
-
-int32_t greenAt(int32_t x, int32_t y) {
-    uint8_t rgba[4] = {};
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return rgba[1];
-}
-
 class EditMeshDrawing : public testing::Test {
   protected:
     void SetUp() override {
         openTestGlContext(kWindow, kWindow);
-        glViewport(0, 0, kWindow, kWindow);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-2, 2, -2, 2, -4, 4);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glRotatef(30, 1, 1, 0);
-        glDisable(GL_LIGHTING);
-        glColor4f(1, 1, 1, 1);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        resetGLState(nullptr);
+        const int32_t viewport[4] = {0, 0, kWindow, kWindow};
+        for (int i = 0; i < 4; ++i)
+            renderState.viewport[i] = viewport[i];
+        loadIdentity(projectionMatrix);
+        orthographicMatrix(projectionMatrix, -2, 2, -2, 2, -4, 4);
+        loadIdentity(modelviewMatrix);
+        rotateMatrix(modelviewMatrix, 30, 1, 1, 0);
+        setColour(1, 1, 1, 1);
+        clearWindow(0, 0, 0, 0);
         mesh = createEditCube(1.0f);
     }
     void TearDown() override { freeEditMesh(mesh); }
@@ -50,22 +38,35 @@ class EditMeshDrawing : public testing::Test {
 TEST_F(EditMeshDrawing, TriangulatedCubeCoversTheMiddle) {
     triangulateQuads(mesh);
     subdivideTriangles(mesh);
-    // A colour array left on by someone else is not used: the mesh sends no colours.
-    static const float red[26 * 4] = {1, 0, 0, 1};
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_FLOAT, 0, red);
-    glEnable(GL_BLEND);
+    // A draw with red vertex colours just before must not lend them: the mesh sends no colours, so
+    // it takes the current white.
+    static const float corners[3][3] = {{-2, -2, 0}, {2, -2, 0}, {0, 2, 0}};
+    static const float red[3][4] = {{1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}};
+    renderState.cullFace = false;
+    drawVertices(Primitive::Triangles,
+                 VertexInput{&corners[0][0], 3, nullptr, &red[0][0], 4, nullptr, 0, nullptr, 3});
+    ASSERT_TRUE(colourNear(readPixel(32, 32), {255, 0, 0, 255}, 0));
+    clearWindow(0, 0, 0, 0);
+    // The caller's state comes back afterwards, the blend function included.
+    RenderState& s = renderState;
+    s.blend = true;
+    s.blendSource = GL_ONE;
+    s.blendDestination = GL_ONE_MINUS_SRC_COLOR;
+    s.cullFront = true;
+    s.depthTest = false;
+    s.flatShading = true;
+    const RenderState before = s;
     drawEditMesh(mesh, 0x30000);
-    EXPECT_EQ(redAt(32, 32), 255);
-    EXPECT_EQ(greenAt(32, 32), 255);
-    EXPECT_EQ(redAt(2, 2), 0);
-    // Attribute and client state come back as they were.
-    EXPECT_TRUE(glIsEnabled(GL_BLEND));
-    EXPECT_TRUE(glIsEnabled(GL_COLOR_ARRAY));
-    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
-    EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisable(GL_BLEND);
+    EXPECT_TRUE(colourNear(readPixel(32, 32), {255, 255, 255, 255}, 0));
+    EXPECT_TRUE(colourNear(readPixel(2, 2), {0, 0, 0, 0}, 0));
+    EXPECT_EQ(s.blend, before.blend);
+    EXPECT_EQ(s.blendSource, before.blendSource);
+    EXPECT_EQ(s.blendDestination, before.blendDestination);
+    EXPECT_EQ(s.cullFace, before.cullFace);
+    EXPECT_EQ(s.cullFront, before.cullFront);
+    EXPECT_EQ(s.depthTest, before.depthTest);
+    EXPECT_EQ(s.flatShading, before.flatShading);
+    EXPECT_EQ(programKeyOf(s), programKeyOf(before));
 }
 
 TEST_F(EditMeshDrawing, QuadStateIsRefusedAndDrawsNothing) {
@@ -73,5 +74,5 @@ TEST_F(EditMeshDrawing, QuadStateIsRefusedAndDrawsNothing) {
     drawEditMesh(mesh, 0);
     ASSERT_EQ(recordedMessages().size(), 1u);
     EXPECT_EQ(recordedMessages()[0].text, "cannot draw quadstate-kopu");
-    EXPECT_EQ(redAt(32, 32), 0);
+    EXPECT_TRUE(colourNear(readPixel(32, 32), {0, 0, 0, 0}, 0));
 }

@@ -8,19 +8,21 @@
 #include "geometry/welded_spheres.h"
 #include "gl_test_context.h"
 #include "platform/gl.h"
+#include "render/matrix_stack.h"
 #include "render/render_flags.h"
+#include "render/render_state.h"
 
 namespace {
 
 void openContext() {
     openTestGlContext(256, 256);
     resetGLState(nullptr);
-    glViewport(0, 0, 256, 256);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-150, 150, -150, 150, -300, 300);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    const int32_t viewport[4] = {0, 0, 256, 256};
+    for (int i = 0; i < 4; ++i)
+        renderState.viewport[i] = viewport[i];
+    loadIdentity(projectionMatrix);
+    orthographicMatrix(projectionMatrix, -150, 150, -150, 150, -300, 300);
+    loadIdentity(modelviewMatrix);
 }
 
 // The cells of both planets, as their first calls fill them (noise lookups and all).
@@ -33,18 +35,17 @@ void BM_PlanetCells(benchmark::State& state) {
 }
 BENCHMARK(BM_PlanetCells)->Unit(benchmark::kMillisecond);
 
-// Both planets' start-up work: cells plus compiling each into a display list.
+// Both planets' start-up work: cells plus uploading each into buffers of its own.
 void BM_PlanetStartup(benchmark::State& state) {
     openContext();
     for (auto _ : state) {
         fillNoisePlanet();
         fillHollowPlanet();
         for (const ColumnCells* cells : {&noisePlanetCells, &hollowPlanetCells}) {
-            const GLuint list = glGenLists(1);
-            glNewList(list, GL_COMPILE);
-            drawColumnCells(*cells);
-            glEndList();
-            glDeleteLists(list, 1);
+            GpuMesh mesh = uploadColumnCells(*cells);
+            glDeleteVertexArrays(1, &mesh.vertexArray);
+            glDeleteBuffers(1, &mesh.vertexBuffer);
+            glDeleteBuffers(1, &mesh.indexBuffer);
         }
         glFinish();
     }

@@ -1,4 +1,4 @@
-// The mesh builder: normals, bounds, derived coordinates and colours, and what the list draws.
+// The mesh builder: normals, bounds, derived coordinates and colours, and what the uploaded buffers draw.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,8 +8,8 @@
 #include "geometry/mesh.h"
 #include "gl_capture.h"
 #include "gl_test_context.h"
-#include "platform/gl.h"
 #include "render/render_flags.h"
+#include "render/render_state.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ class MeshBuilder : public ::testing::Test {
     void SetUp() override {
         openTestGlContext(64, 64);
         resetGLState(nullptr);
-        glDisable(GL_CULL_FACE);
+        renderState.cullFace = false;
     }
 
     // Builds from copies the fixture keeps alive, as the builder keeps the caller's arrays.
@@ -166,7 +166,7 @@ TEST_F(MeshBuilder, SeamFixWrapsTheLowCornersOfTrianglesCrossingTheSeam) {
                                   {0.5f, 1.1f},  {0.5f, 0.95f}, {0.5f, 0.5f}};
 
     setUpObjectView(kView, 2.0f);
-    std::vector<CapturedPolygon> polygons = captureFeedback([&] { glCallList(mesh->list); });
+    std::vector<CapturedPolygon> polygons = captureTriangles([&] { drawGpuMesh(mesh->gpu); });
     ASSERT_EQ(polygons.size(), 3u);
     for (size_t p = 0; p < 3; ++p) {
         ASSERT_EQ(polygons[p].vertices.size(), 3u);
@@ -182,8 +182,9 @@ TEST_F(MeshBuilder, SeamFixWrapsTheLowCornersOfTrianglesCrossingTheSeam) {
 }
 
 // Builds a triangle over the middle of the view coloured red, then turns the caller's colours
-// green: the list must still draw red, whichever way it was compiled.
-TEST_F(MeshBuilder, DisplayListDrawsWhatWasCompiled) {
+// green: the buffers uploaded at build time must still draw red, whichever way they were made,
+// and drawMesh draws them rather than the caller's arrays, again and again.
+TEST_F(MeshBuilder, UploadedMeshDrawsWhatWasBuilt) {
     for (RenderFlags options : {RenderFlags{0}, RF_FLAT, MESH_SEAM_FIX}) {
         SCOPED_TRACE(options);
         Mesh* mesh = build({-1, -1, 0, 1, -1, 0, 0, 1, 0}, {0, 1, 2}, options, {0, 0, 0, 1, 0, 0, 0, 1, 0},
@@ -192,16 +193,19 @@ TEST_F(MeshBuilder, DisplayListDrawsWhatWasCompiled) {
         for (size_t i = 0; i < colours.size(); i += 3)
             colours[i] = 0, colours[i + 1] = 1;
 
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        setUpObjectView(kView, 1.5f);
-        drawMesh(mesh, 0);
-        uint8_t middle[3], corner[3];
-        readPixel(kView / 2, kView / 2, middle);
-        readPixel(1, kView - 2, corner);
-        EXPECT_EQ(middle[0], 255);
-        EXPECT_EQ(middle[1], 0);
-        EXPECT_EQ(corner[0] | corner[1] | corner[2], 0);
+        for (int pass = 0; pass < 2; ++pass) {
+            clearToBlack();
+            setUpObjectView(kView, 1.5f);
+            const std::vector<CapturedDraw> draws = captureDraws([&] { drawMesh(mesh, 0); });
+            ASSERT_EQ(draws.size(), 1u);
+            EXPECT_TRUE(draws[0].uploadedMesh);
+            uint8_t middle[3], corner[3];
+            readPixelRgb(kView / 2, kView / 2, middle);
+            readPixelRgb(1, kView - 2, corner);
+            EXPECT_EQ(middle[0], 255) << "pass " << pass;
+            EXPECT_EQ(middle[1], 0) << "pass " << pass;
+            EXPECT_EQ(corner[0] | corner[1] | corner[2], 0) << "pass " << pass;
+        }
     }
 }
 
@@ -209,7 +213,7 @@ TEST_F(MeshBuilder, EachBuildAdvancesTheLoadingBarOnce) {
     const int32_t before = loadingSteps;
     build({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2}, 0);
     EXPECT_EQ(loadingSteps, before + 1);
-    build({}, {}, 0); // no faces: an empty list, still one step
+    build({}, {}, 0); // no faces: empty buffers, still one step
     EXPECT_EQ(loadingSteps, before + 2);
 }
 

@@ -8,8 +8,8 @@
 #include "geometry/noise_spheres.h"
 #include "gl_capture.h"
 #include "gl_test_context.h"
-#include "platform/gl.h"
 #include "render/render_flags.h"
+#include "render/render_state.h"
 
 namespace {
 
@@ -20,13 +20,12 @@ class ColumnLandscapes : public ::testing::Test {
     void SetUp() override {
         openTestGlContext(kView, kView);
         resetGLState(nullptr);
-        glDisable(GL_CULL_FACE);
+        renderState.cullFace = false;
     }
 
     // Clears, draws in a view that holds -extent..extent, and counts the lit pixels.
     int32_t litPixelsAfter(float extent, const std::function<void()>& draw) {
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        clearToBlack();
         setUpObjectView(kView, extent);
         draw();
         return countLitPixels(kView, kView);
@@ -40,13 +39,18 @@ float length(const float* p) {
     return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
 }
 
-// Quads drawn, whether GL reports them whole or as two triangles each.
+// Quads drawn, each as two triangles.
 int32_t quadsDrawn(const std::function<void()>& draw) {
-    int32_t corners = 0;
-    for (const CapturedPolygon& polygon : captureFeedback(draw, 1 << 23)) {
-        corners += int32_t(polygon.vertices.size()) == 3 ? 2 : int32_t(polygon.vertices.size());
+    return int32_t(captureTriangles(draw).size()) / 2;
+}
+
+// Whether every draw that draw makes comes from uploaded buffers, and there is at least one.
+bool drawsUploadedMeshOnly(const std::function<void()>& draw) {
+    const std::vector<CapturedDraw> draws = captureDraws(draw);
+    for (const CapturedDraw& d : draws) {
+        if (!d.uploadedMesh) return false;
     }
-    return corners / 4;
+    return !draws.empty();
 }
 
 // Base corners black, texture s 0.5 and r 0, every top corner at most white.
@@ -68,12 +72,15 @@ void expectColumnColouring(const ColumnCells& cells) {
 }
 
 TEST_F(ColumnLandscapes, NoisePlanetIsBuiltByItsFirstCallAndDrawnByTheNext) {
-    ASSERT_EQ(noisePlanetList, -1) << "run this test in a process of its own";
-    EXPECT_EQ(litPixelsAfter(150.0f, [] { drawNoisePlanet(); }), 0);
-    EXPECT_GE(noisePlanetList, 0);
+    ASSERT_EQ(noisePlanetMesh.vertexArray, 0u) << "run this test in a process of its own";
+    EXPECT_TRUE(captureDraws([] { drawNoisePlanet(); }).empty());
+    const uint32_t uploaded = noisePlanetMesh.vertexArray;
+    EXPECT_NE(uploaded, 0u);
     EXPECT_EQ(noisePlanetCells.cellCount, 10861);
     EXPECT_GT(litPixelsAfter(150.0f, [] { drawNoisePlanet(); }), kView * kView / 4);
     EXPECT_EQ(quadsDrawn([] { drawNoisePlanet(); }), 5 * 10861);
+    EXPECT_TRUE(drawsUploadedMeshOnly([] { drawNoisePlanet(); }));
+    EXPECT_EQ(noisePlanetMesh.vertexArray, uploaded); // built once
 
     const ColumnCells& cells = noisePlanetCells;
     expectColumnColouring(cells);
@@ -112,11 +119,15 @@ TEST_F(ColumnLandscapes, NoisePlanetIsBuiltByItsFirstCallAndDrawnByTheNext) {
 }
 
 TEST_F(ColumnLandscapes, HollowPlanetHangsFromItsShell) {
-    ASSERT_EQ(hollowPlanetList, -1) << "run this test in a process of its own";
-    EXPECT_EQ(litPixelsAfter(150.0f, [] { drawHollowPlanet(); }), 0);
+    ASSERT_EQ(hollowPlanetMesh.vertexArray, 0u) << "run this test in a process of its own";
+    EXPECT_TRUE(captureDraws([] { drawHollowPlanet(); }).empty());
+    const uint32_t uploaded = hollowPlanetMesh.vertexArray;
+    EXPECT_NE(uploaded, 0u);
     EXPECT_EQ(hollowPlanetCells.cellCount, 2817);
     EXPECT_GT(litPixelsAfter(150.0f, [] { drawHollowPlanet(); }), kView * kView / 4);
     EXPECT_EQ(quadsDrawn([] { drawHollowPlanet(); }), 5 * 2817);
+    EXPECT_TRUE(drawsUploadedMeshOnly([] { drawHollowPlanet(); }));
+    EXPECT_EQ(hollowPlanetMesh.vertexArray, uploaded);
 
     const ColumnCells& cells = hollowPlanetCells;
     expectColumnColouring(cells);

@@ -12,9 +12,10 @@
 #include "gl_capture.h"
 #include "gl_test_context.h"
 #include "message_box_recorder.h"
-#include "platform/gl.h"
 #include "render/math_helpers.h"
+#include "render/matrix_stack.h"
 #include "render/render_flags.h"
+#include "render/render_state.h"
 
 namespace {
 
@@ -143,10 +144,10 @@ TEST_F(WeldedSpheres, InstancesAreDrawnScaledAtTheirPositions) {
     const float positions[6] = {-2, 0, 0, 2, 0, 0};
     const float radii[2] = {0.5f, 1.0f};
     setUpObjectView(kView, 4.0f);
-    glDisable(GL_CULL_FACE);
+    renderState.cullFace = false;
     float minX[2] = {1e9f, 1e9f}, maxX[2] = {-1e9f, -1e9f};
     for (const CapturedPolygon& polygon :
-         captureFeedback([&] { drawSphereInstances(positions, radii, 2); })) {
+         captureTriangles([&] { drawSphereInstances(positions, radii, 2); })) {
         for (const CapturedVertex& v : polygon.vertices) {
             const float x = (v.window[0] / kView * 2.0f - 1.0f) * 4.0f; // back to object units
             const int copy = x > 0.0f;
@@ -173,22 +174,27 @@ uint32_t stateAfterChains() {
 }
 
 TEST_F(WeldedSpheres, ChainsAreBuiltFromTheirSeedByTheFirstCallAndDrawnByTheNext) {
-    ASSERT_EQ(sphereChainsList, -1) << "run this test in a process of its own";
+    ASSERT_EQ(sphereChainsMesh.vertexArray, 0u) << "run this test in a process of its own";
     const uint32_t expected = stateAfterChains();
     randomState = 4242; // whatever came before does not matter
 
     auto litPixels = [] {
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        clearToBlack();
         setUpObjectView(kView, 200.0f);
         drawSphereChains();
         return countLitPixels(kView, kView);
     };
     EXPECT_EQ(litPixels(), 0);
     EXPECT_EQ(randomState, expected);
-    EXPECT_GE(sphereChainsList, 0);
+    const uint32_t uploaded = sphereChainsMesh.vertexArray;
+    EXPECT_NE(uploaded, 0u);
     EXPECT_GT(litPixels(), 0);
-    EXPECT_EQ(randomState, expected); // replaying draws nothing from the generator
+    EXPECT_EQ(randomState, expected); // drawing again takes nothing from the generator
+    // Later calls draw the buffers the first one made, all chains in one draw.
+    const std::vector<CapturedDraw> draws = captureDraws([] { drawSphereChains(); });
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_TRUE(draws[0].uploadedMesh);
+    EXPECT_EQ(sphereChainsMesh.vertexArray, uploaded);
 }
 
 TEST_F(WeldedSpheres, OrientedBoxStandsAlongItsDirectionWithGlowingTips) {
@@ -200,7 +206,7 @@ TEST_F(WeldedSpheres, OrientedBoxStandsAlongItsDirectionWithGlowingTips) {
     scratchRelease(mark);
 
     std::vector<CapturedPolygon> polygons =
-        captureFeedback([&] { drawOrientedBoxes(position, direction, 1, sizes, 1, RF_NO_CULL); });
+        captureTriangles([&] { drawOrientedBoxes(position, direction, 1, sizes, 1, RF_NO_CULL); });
     EXPECT_EQ(direction[2], 1.0f);
     ASSERT_FALSE(polygons.empty());
     float low[3] = {1e9f, 1e9f, 1e9f}, high[3] = {-1e9f, -1e9f, -1e9f};
@@ -238,12 +244,12 @@ TEST_F(WeldedSpheres, OrientedBoxFacesAreWoundOutwards) {
     float direction[3] = {0.3f, 0.4f, 1.0f};
     const float sizes[3] = {0.7f, 0.9f, 0.5f};
     setUpObjectView(64, 4.0f);
-    glRotatef(25.0f, 1, 0, 0);
-    glRotatef(35.0f, 0, 1, 0);
+    rotateMatrix(modelviewMatrix, 25.0f, 1, 0, 0);
+    rotateMatrix(modelviewMatrix, 35.0f, 0, 1, 0);
     auto depths = [&](RenderFlags flags) {
         std::vector<float> all;
         for (const CapturedPolygon& polygon :
-             captureFeedback([&] { drawOrientedBoxes(position, direction, 1, sizes, 1, flags); })) {
+             captureTriangles([&] { drawOrientedBoxes(position, direction, 1, sizes, 1, flags); })) {
             for (const CapturedVertex& v : polygon.vertices)
                 all.push_back(v.window[2]);
         }

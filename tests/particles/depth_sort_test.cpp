@@ -167,15 +167,15 @@ TEST(QuadCorners, RandomAnglesComeFromTheGeneratorAtFirstUseAndRepeatEveryTenTwe
         EXPECT_EQ(v[c], v[12 + c]);
 }
 
-TEST(QuadIndices, ShapesCoverAWholeBatchWithoutTouchingTheGenerator) {
+TEST(ParticleShapes, AreMadeWithoutTouchingTheGenerator) {
     ParticleTables tables{};
     const uint32_t stateBefore = randomState;
     buildParticleShapes(tables);
     EXPECT_EQ(randomState, stateBefore) << "the shapes draw nothing from the shared generator";
     EXPECT_FALSE(tables.built);
-    for (int32_t i : {0, 1, 4 * kParticleBatch - 1})
-        EXPECT_EQ(tables.indices[i], static_cast<uint32_t>(i));
+    EXPECT_TRUE(tables.shapesBuilt);
     EXPECT_NEAR(tables.sines[0], -std::sqrt(0.5f), 1e-6f);
+    EXPECT_NEAR(tables.cosines[0], std::sqrt(0.5f), 1e-6f);
 
     // The first draw's tables take the same 1024 values whether or not the shapes came first.
     ParticleTables fresh{};
@@ -187,6 +187,6 @@ TEST(QuadIndices, ShapesCoverAWholeBatchWithoutTouchingTheGenerator) {
     for (int32_t j = 0; j < kAngleSteps; ++j) {
         ASSERT_EQ(tables.randomAngles[j], fresh.randomAngles[j]) << j;
         ASSERT_EQ(tables.sines[j], fresh.sines[j]) << j;
+        ASSERT_EQ(tables.cosines[j], fresh.cosines[j]) << j;
     }
-    EXPECT_EQ(fresh.indices[4 * kParticleBatch - 1], static_cast<uint32_t>(4 * kParticleBatch - 1));
 }

@@ -1,3 +1,2 @@
-# The draw tests see every glDrawElements call of the code under test through a linker wrapper.
+# The draw tests see every draw of the code under test through the draw observer.
 ostravel_add_test(test_particles_draw ${CMAKE_CURRENT_LIST_DIR}/draw_test.cpp ${CMAKE_CURRENT_LIST_DIR}/draw_capture.cpp)
-target_link_options(test_particles_draw PRIVATE -Wl,--wrap=glDrawElements)

@@ -1,24 +1,26 @@
-// Records what each glDrawElements call of the code under test would draw, read back from GL state.
+// Records what each draw of the code under test hands to GL, through the draw observer.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "platform/gl.h"
+#include "render/draw_calls.h"
+#include "render/program_variants.h"
+#include "render/render_state.h"
 
-// One draw call: the arrays GL would read for it and a few state values in force.
+// One draw: the arrays it streams and the drawing state in force.
 struct CapturedDraw {
-    GLenum mode;
-    GLsizei count;
-    GLenum type;
+    Primitive primitive;
+    int32_t count; // corners drawn (indices when indexed)
+    bool indexed;
     std::vector<float> vertices;     // 3 per vertex
     std::vector<float> colours;      // 4 per vertex
-    std::vector<float> texCoords[2]; // 2 per vertex on client units 0 and 1; empty when disabled
-    bool texturing[2];               // GL_TEXTURE_2D on texture units 0 and 1
-    bool lighting, cullFace, blend, depthTest;
-    GLint blendSource, blendDestination;
-    GLboolean depthWrites;
+    std::vector<float> texCoords[2]; // 2 per vertex for units 0 and 1; unit 1's empty when it reads unit 0's
+    RenderState state;
+    ProgramKey program; // the variant the state draws with
 };
 
-// Calls since the last clear. The test executable links with --wrap=glDrawElements.
+// Draws since the last clear, while recording (between startCapture and stopCapture).
 std::vector<CapturedDraw>& capturedDraws();
+void startCapture();
+void stopCapture();

@@ -12,19 +12,22 @@
 #include "particles/particles.h"
 #include "platform/gl.h"
 #include "render/camera.h"
+#include "render/matrix_stack.h"
 #include "render/render_flags.h"
 #include "render/texture_binding.h"
+#include "shell/app.h"
 
 namespace {
 
 constexpr int32_t kWindow = 64;
 
 Texture makeTexture(int32_t width, int32_t height, const std::vector<uint8_t>& rgba) {
-    Texture texture{0, 1.0f, 1.0f, 1.0f, width, height, RF_NO_MIPMAPS};
+    Texture texture{0, 1.0f, 1.0f, 1.0f, width, height, RF_NO_MIPMAPS, 0, 0};
     glGenTextures(1, &texture.glName);
     glBindTexture(GL_TEXTURE_2D, texture.glName);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    forgetAppliedState();
     return texture;
 }
 
@@ -34,8 +37,29 @@ struct Pixel {
 
 Pixel readPixel(int32_t x, int32_t y) {
     uint8_t rgba[4] = {};
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    forgetAppliedState();
     return {rgba[0], rgba[1], rgba[2]};
+}
+
+std::vector<uint8_t> readScreen() {
+    std::vector<uint8_t> pixels(kWindow * kWindow * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
+    glReadPixels(0, 0, kWindow, kWindow, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    forgetAppliedState();
+    return pixels;
+}
+
+void clearScreen(float r, float g, float b, float a) {
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
+    glViewport(0, 0, kWindow, kWindow);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(r, g, b, a);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    forgetAppliedState();
 }
 
 void expectPixel(int32_t x, int32_t y, Pixel expected, int32_t tolerance = 2) {
@@ -58,32 +82,51 @@ class ParticleDrawing : public testing::Test {
   protected:
     void SetUp() override {
         openTestGlContext(kWindow, kWindow);
+        // Some cases draw animated sprites without the alpha blend, which the show never asks for.
+        compileProgramsOnDemand = true;
+        resetGLState(nullptr);
         if (!whiteTexture) {
             static Texture white = makeTexture(1, 1, {255, 255, 255, 255});
             whiteTexture = &white;
         }
-        glViewport(0, 0, kWindow, kWindow);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        const int32_t viewport[4] = {0, 0, kWindow, kWindow};
+        for (int32_t i = 0; i < 4; ++i)
+            renderState.viewport[i] = viewport[i];
+        loadIdentity(projectionMatrix);
+        loadIdentity(modelviewMatrix);
         applyRenderFlags(0);
-        glEnable(GL_LIGHTING);
-        glClearColor(0, 0, 0, 0);
-        glClearDepth(1.0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // A caller's state the drawers must give back: a texture on unit 0 and a tint.
+        bindUnitTexture(0, whiteTexture->glName);
+        enableTextureUnit(0, true);
+        setColour(0.5f, 0.25f, 1.0f, 1.0f);
+        before = renderState;
+        clearScreen(0, 0, 0, 0);
         camera = defaultCamera(10.0f); // eye (0, 0, -10) looking along +z
         quadrants = makeTexture(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
-        capturedDraws().clear();
+        startCapture();
+    }
+    void TearDown() override {
+        stopCapture();
+        compileProgramsOnDemand = false;
     }
 
     void expectStateRestored() {
-        EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
-        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
-        EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
-        EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+        const RenderState& s = renderState;
+        EXPECT_TRUE(s.cullFace);
+        EXPECT_EQ(s.blend, before.blend);
+        EXPECT_EQ(s.depthTest, before.depthTest);
+        EXPECT_EQ(s.depthWrite, before.depthWrite);
+        EXPECT_EQ(s.alphaTest, before.alphaTest);
+        for (int32_t unit = 0; unit < kTextureUnitCount; ++unit) {
+            EXPECT_EQ(s.units[unit].enabled, before.units[unit].enabled) << unit;
+            EXPECT_EQ(s.units[unit].glName, before.units[unit].glName) << unit;
+        }
+        for (int32_t c = 0; c < 4; ++c)
+            EXPECT_EQ(s.colour[c], before.colour[c]);
+        EXPECT_EQ(programKeyOf(s), programKeyOf(before));
     }
 
+    RenderState before;
     Camera camera;
     Texture quadrants; // red, green / blue, white
 };
@@ -96,8 +139,7 @@ TEST_F(ParticleDrawing, UnsortedDrawsVisibleParticlesFromTheLastOne) {
     drawParticles(&quadrants, positions, nullptr, nullptr, 5, camera, 0.1f, 0.75f, 0, RF_ADDITIVE);
     ASSERT_EQ(capturedDraws().size(), 1u);
     const CapturedDraw& draw = capturedDraws()[0];
-    EXPECT_EQ(draw.mode, GLenum(GL_QUADS));
-    EXPECT_EQ(draw.type, GLenum(GL_UNSIGNED_INT));
+    EXPECT_EQ(draw.primitive, Primitive::Quads);
     ASSERT_EQ(draw.count, 12);
     const float expectedX[3] = {4, 1, 0};
     for (int32_t q = 0; q < 3; ++q)
@@ -131,14 +173,18 @@ TEST_F(ParticleDrawing, SortedBatchesHoldTheFarthestThousandTwentyFourFirst) {
     for (int32_t q = 0; q < 1024; ++q)
         ASSERT_NEAR(quadCentre(first, q)[2], float(1024 - q), 1e-3f);
     EXPECT_NEAR(quadCentre(second, 0)[2], 0.0f, 1e-6f);
-    // Drawn without culling or lighting, with the flags' blending and depth writes.
-    EXPECT_FALSE(first.cullFace);
-    EXPECT_FALSE(first.lighting);
-    EXPECT_TRUE(first.blend);
-    EXPECT_EQ(first.blendSource, GL_ONE);
-    EXPECT_EQ(first.blendDestination, GL_ONE);
-    EXPECT_TRUE(first.depthTest);
-    EXPECT_FALSE(first.depthWrites);
+    // Drawn without culling, with the flags' blending and depth writes, the texture modulated by the
+    // vertex colour.
+    for (const CapturedDraw& draw : capturedDraws()) {
+        EXPECT_FALSE(draw.state.cullFace);
+        EXPECT_TRUE(draw.state.blend);
+        EXPECT_EQ(draw.state.blendSource, GLenum(GL_ONE));
+        EXPECT_EQ(draw.state.blendDestination, GLenum(GL_ONE));
+        EXPECT_TRUE(draw.state.depthTest);
+        EXPECT_FALSE(draw.state.depthWrite);
+        EXPECT_EQ(draw.state.units[0].glName, quadrants.glName);
+        EXPECT_EQ(draw.program, 0x1u) << "unit 0 modulate, nothing else";
+    }
     expectStateRestored();
 }
 
@@ -239,7 +285,7 @@ TEST_F(ParticleDrawing, AnimatedSpriteBlendsNeighbouringFramesOnScreen) {
     drawParticlesAnimated(&atlas, positions, nullptr, sizes, 1, camera, &halfway, &picture, 1.0f, 1.0f, 0,
                           RF_NEAREST);
     expectPixel(32, 32, {128, 0, 128}, 3);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearScreen(0, 0, 0, 0);
     drawParticlesAnimated(&atlas, positions, nullptr, sizes, 1, camera, &second, &picture, 1.0f, 1.0f, 0,
                           RF_NEAREST);
     expectPixel(32, 32, {0, 0, 255});
@@ -262,44 +308,31 @@ TEST_F(ParticleDrawing, SpritesExactlyOnAFrameSkipFrameBAndLookTheSame) {
     const float sizes[] = {0.6f};
     const int32_t picture = 0;
     const float onFrame = 0.5f, between = 0.75f;
-    auto readScreen = [] {
-        std::vector<uint8_t> pixels(kWindow * kWindow * 4);
-        glReadPixels(0, 0, kWindow, kWindow, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    };
-    glClearColor(0.3f, 0.5f, 0.7f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearScreen(0.3f, 0.5f, 0.7f, 1.0f);
     const std::vector<uint8_t> background = readScreen();
     drawParticlesAnimated(&atlas, positions, nullptr, sizes, 1, camera, &between, &picture, 1.0f, 0.5f, 0,
                           RF_ALPHA_BLEND);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearScreen(0.3f, 0.5f, 0.7f, 1.0f);
     drawParticlesAnimated(&atlas, positions, nullptr, sizes, 1, camera, &onFrame, &picture, 1.0f, 0.5f, 0,
                           RF_ALPHA_BLEND);
     const std::vector<uint8_t> skipped = readScreen();
     ASSERT_EQ(capturedDraws().size(), 2u);
-    EXPECT_TRUE(capturedDraws()[0].texturing[1]) << "frame B not read between frames";
-    EXPECT_TRUE(capturedDraws()[1].texturing[0]);
-    EXPECT_FALSE(capturedDraws()[1].texturing[1]) << "frame B read with weight zero";
+    EXPECT_TRUE(capturedDraws()[0].state.units[1].enabled) << "frame B not read between frames";
+    EXPECT_TRUE(capturedDraws()[1].state.units[0].enabled);
+    EXPECT_FALSE(capturedDraws()[1].state.units[1].enabled) << "frame B read with weight zero";
     expectStateRestored();
 
     // The same quad with frame B read, as the cross-fade binding sets it up.
     const CapturedDraw quad = capturedDraws()[1];
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearScreen(0.3f, 0.5f, 0.7f, 1.0f);
     pushState();
     applyRenderFlags(RF_ALPHA_BLEND | RF_NO_CULL);
-    glDisable(GL_LIGHTING);
     bindCrossFadeTexture(&sheet, RF_ALPHA_BLEND);
-    glBegin(GL_QUADS);
-    for (int32_t v = 0; v < 4; ++v) {
-        glColor4fv(&quad.colours[4 * v]);
-        multiTexCoord2fARB(GL_TEXTURE0_ARB, quad.texCoords[0][2 * v], quad.texCoords[0][2 * v + 1]);
-        multiTexCoord2fARB(GL_TEXTURE1_ARB, quad.texCoords[1][2 * v], quad.texCoords[1][2 * v + 1]);
-        glVertex3fv(&quad.vertices[3 * v]);
-    }
-    glEnd();
+    ASSERT_TRUE(renderState.units[1].enabled);
+    drawVertices(Primitive::Quads, VertexInput{quad.vertices.data(), 3, nullptr, quad.colours.data(), 4,
+                                               quad.texCoords[0].data(), 2, quad.texCoords[1].data(), 4});
     popState();
     const std::vector<uint8_t> read = readScreen();
-    glClearColor(0, 0, 0, 0);
     EXPECT_NE(read, background) << "the sprite drew nothing to compare";
     EXPECT_EQ(skipped, read);
 }

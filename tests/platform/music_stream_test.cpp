@@ -256,9 +256,35 @@ std::vector<uint8_t> readFixture(const char* name) {
     return bytes;
 }
 
+// What an open on a thread of its own gave, or that it gave nothing within the wait.
+struct OpenAnswer {
+    std::atomic<bool> ready{false};
+    MusicStream* stream = nullptr;
+    int64_t lengthFrames = 0;
+    bool damaged = false;
+};
+
+// Opens the data on a thread of its own so that a stall fails the test instead of hanging the run
+// (seconds are far past a real open, which takes microseconds). On a stall the thread is left to
+// finish on its own; it holds its data and answer.
+std::shared_ptr<OpenAnswer> openWithin(const std::vector<uint8_t>& bytes, int seconds) {
+    auto answer = std::make_shared<OpenAnswer>();
+    auto data = std::make_shared<std::vector<uint8_t>>(bytes);
+    std::thread([answer, data] {
+        answer->stream = streamOpenMemory(data->data(), static_cast<int32_t>(data->size()), false);
+        answer->lengthFrames = streamGetLengthFrames(answer->stream);
+        answer->damaged = streamIsDamaged(answer->stream);
+        answer->ready.store(true, std::memory_order_release);
+    }).detach();
+    const Clock::time_point limit = Clock::now() + std::chrono::seconds(seconds);
+    while (!answer->ready.load(std::memory_order_acquire) && Clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return answer;
+}
+
 // A short 8 kHz stream whose info frame claims 2^32 - 1 frames. The decoder resamples it to the
 // mix rate, which once made opening it take most of a minute; whatever follows the stream, the
-// open must answer within the wait (seconds are far past a real open, which takes microseconds).
+// open must answer within the wait.
 TEST_F(MusicStreamTest, InfoFrameClaimingEveryFrameOpensPromptlyAtAnyRate) {
     const std::vector<uint8_t> head = readFixture("info_frame_claims_every_frame.mp3");
     ASSERT_EQ(head.size(), 624u);
@@ -276,25 +302,7 @@ TEST_F(MusicStreamTest, InfoFrameClaimingEveryFrameOpensPromptlyAtAnyRate) {
     } cases[] = {{"alone", head}, {"followed by zeros", zeros}, {"followed by noise", noise}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // Opened on a thread of its own so that a stall fails the test instead of hanging the run.
-        struct Answer {
-            std::atomic<bool> ready{false};
-            MusicStream* stream = nullptr;
-            int64_t lengthFrames = 0;
-            bool damaged = false;
-        };
-        auto answer = std::make_shared<Answer>();
-        auto data = std::make_shared<std::vector<uint8_t>>(c.data);
-        std::thread([answer, data] {
-            answer->stream = streamOpenMemory(data->data(), static_cast<int32_t>(data->size()), false);
-            answer->lengthFrames = streamGetLengthFrames(answer->stream);
-            answer->damaged = streamIsDamaged(answer->stream);
-            answer->ready.store(true, std::memory_order_release);
-        }).detach();
-        const Clock::time_point limit = Clock::now() + std::chrono::seconds(10);
-        while (!answer->ready.load(std::memory_order_acquire) && Clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        // On a stall the thread is left to finish on its own; it holds its data and answer.
+        const std::shared_ptr<OpenAnswer> answer = openWithin(c.data, 10);
         ASSERT_TRUE(answer->ready.load(std::memory_order_acquire)) << "no answer in 10 s";
         ASSERT_NE(answer->stream, nullptr) << "code " << soundError();
         EXPECT_TRUE(answer->damaged) << "a header that lies marks the stream damaged";
@@ -303,6 +311,24 @@ TEST_F(MusicStreamTest, InfoFrameClaimingEveryFrameOpensPromptlyAtAnyRate) {
         EXPECT_LT(answer->lengthFrames, kTestRate / 2);
         streamClose(answer->stream);
     }
+}
+
+// The same stream with every flag of its info frame set and its first audio frame broken (a
+// fuzzer's find): no decodable frame follows the info frame, so a decoder asked at the stream's own
+// rate has no count to give, while the one that resamples still took the claim in and stalled.
+// The open must answer within the wait, and a stream it gives must be a short, damaged one.
+TEST_F(MusicStreamTest, InfoFrameFollowedByNoDecodableFrameIsAnsweredPromptly) {
+    const std::vector<uint8_t> data = readFixture("info_frame_all_flags_then_no_frame.mp3");
+    ASSERT_EQ(data.size(), 624u);
+    const std::shared_ptr<OpenAnswer> answer = openWithin(data, 10);
+    ASSERT_TRUE(answer->ready.load(std::memory_order_acquire)) << "no answer in 10 s";
+    if (!answer->stream) {
+        EXPECT_EQ(soundError(), SOUND_ERR_FILE_FORMAT);
+        return;
+    }
+    EXPECT_TRUE(answer->damaged);
+    EXPECT_LT(answer->lengthFrames, kTestRate / 2);
+    streamClose(answer->stream);
 }
 
 // A soundtrack that holds less than its info frame promises is known to be damaged; an intact one

@@ -54,7 +54,7 @@ TEST_F(CameraTest, ProjectionIsSixteenByNineForEveryMonitorShape) {
         aspectRatio = shape.aspect;
         viewportFraction = shape.fraction;
         applyCamera(defaultCamera(1.0f));
-        const auto p = getMatrix(GL_PROJECTION_MATRIX);
+        const auto p = getMatrix(projectionMatrix);
         EXPECT_NEAR(p[5] / p[0], 16.0 / 9.0, 1e-5) << shape.aspect;
         EXPECT_NEAR(p[5], 1.0, 1e-6); // 90 degrees vertically
     }
@@ -65,27 +65,24 @@ TEST_F(CameraTest, SetsViewportTextureMatrixAndLookAt) {
     screenHeight = 768;
     aspectRatio = 4.0f / 3.0f;
     viewportFraction = 0.75f;
-    glMatrixMode(GL_TEXTURE);
-    glScalef(3.0f, 3.0f, 3.0f);
-    glMatrixMode(GL_PROJECTION);
+    scaleMatrix(textureMatrix[0], 3.0f, 3.0f, 3.0f);
     Camera camera = defaultCamera(5.0f);
     camera.eyeX = 2.0f;
     applyCamera(camera);
     EXPECT_EQ(getViewport(), (std::array<GLint, 4>{0, 96, 1024, 576}));
-    EXPECT_EQ(getInteger(GL_MATRIX_MODE), GL_MODELVIEW);
-    EXPECT_TRUE(isIdentity(getMatrix(GL_TEXTURE_MATRIX)));
+    EXPECT_TRUE(isIdentity(getMatrix(textureMatrix[0])));
     // The target lies straight ahead of the eye at its distance.
-    const auto m = getMatrix(GL_MODELVIEW_MATRIX);
+    const auto m = getMatrix(modelviewMatrix);
     EXPECT_NEAR(m[12], 0.0f, 1e-5f);
     EXPECT_NEAR(m[13], 0.0f, 1e-5f);
     EXPECT_NEAR(m[14], -std::sqrt(29.0f), 1e-5f);
 
-    Texture target{0, 0.625f, 0.75f, 1.0f, 1024, 512, RF_NO_MIPMAPS};
+    Texture target{0, 0.625f, 0.75f, 1.0f, 1024, 512, RF_NO_MIPMAPS, 0, 0};
     currentRenderTarget = &target;
     applyCamera(camera);
     EXPECT_EQ(getViewport(), (std::array<GLint, 4>{0, 0, 640, 384}));
     // Still 16:9 although the target's used area is 5:3.
-    const auto p = getMatrix(GL_PROJECTION_MATRIX);
+    const auto p = getMatrix(projectionMatrix);
     EXPECT_NEAR(p[5] / p[0], 16.0 / 9.0, 1e-5);
 }
 
@@ -94,7 +91,7 @@ TEST_F(CameraTest, LensShiftMovesThePictureAtEveryDepth) {
     camera.shiftX = 0.25f;
     camera.shiftY = -0.5f;
     applyCamera(camera);
-    const auto p = getMatrix(GL_PROJECTION_MATRIX);
+    const auto p = getMatrix(projectionMatrix);
     // A point on the view axis lands at the shift whatever its distance: the shift acts after
     // the perspective divide, not as a sideways move of the eye.
     for (float z : {-0.5f, -3.0f, -400.0f}) {
@@ -108,7 +105,7 @@ TEST_F(CameraTest, RollTurnsTheViewBeforeTheAspectIsApplied) {
     Camera camera = defaultCamera(1.0f);
     camera.roll = 90.0f;
     applyCamera(camera);
-    const auto p = getMatrix(GL_PROJECTION_MATRIX);
+    const auto p = getMatrix(projectionMatrix);
     // Eye-space (1, 0, -1) is turned to (0, 1, -1) and then projected with the vertical scale 1;
     // turning the projected picture instead would give 9/16.
     const auto ndc = project(p, 1.0f, 0.0f, -1.0f);

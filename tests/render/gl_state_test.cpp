@@ -1,5 +1,6 @@
-// Shared GL state routines read back: defaults, letterboxed clears, scene reset, save/restore,
-// full-screen fills and flashes, fog, texture units and matrices, and the mesh draw call.
+// The shared state routines read back from the drawing state, GL and the pixels: defaults,
+// letterboxed clears, scene reset, save/restore, full-screen fills and flashes, fog, texture units
+// and matrices, and the mesh draw call.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include "geometry/mesh.h"
 #include "gl_probe.h"
 #include "gl_test_context.h"
+#include "render/program_variants.h"
 #include "render/render_flags.h"
 
 namespace {
@@ -27,6 +29,8 @@ class GlStateTest : public ::testing::Test {
         fullClearCount = 0;
         antiAlias = 0;
         currentRenderTarget = nullptr;
+        compileProgramsOnDemand = true;
+        resetMatrixStacks();
         resetGLState(nullptr);
     }
     void TearDown() override {
@@ -57,77 +61,72 @@ TEST_F(GlStateTest, ViewportRuleForScreensAndRenderTargets) {
         setViewport();
         EXPECT_EQ(getViewport(), c.expected) << c.width << "x" << c.height;
     }
-    Texture target{0, 0.625f, 0.75f, 1.0f, 1024, 512, RF_NO_MIPMAPS};
+    Texture target{0, 0.625f, 0.75f, 1.0f, 1024, 512, RF_NO_MIPMAPS, 0, 0};
     currentRenderTarget = &target;
     setViewport();
     EXPECT_EQ(getViewport(), (std::array<GLint, 4>{0, 0, 640, 384}));
 }
 
-TEST_F(GlStateTest, ResetSetsTheStartupDefaults) {
-    glFrontFace(GL_CW);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_BLEND);
-    glEnable(GL_FOG);
-    glDepthFunc(GL_ALWAYS);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_2D);
-    glShadeModel(GL_FLAT);
-    glDisable(GL_NORMALIZE);
-    glEnable(GL_DITHER);
+TEST_F(GlStateTest, ResetSetsTheStartupDefaultsInTheStateAndInGl) {
+    RenderState& s = renderState;
+    s.cullFace = false;
+    s.cullFront = true;
+    s.blend = true;
+    s.fog = true;
+    s.depthLessEqual = false;
+    s.depthWrite = false;
+    s.units[0] = {true, TextureOp::Add, TexGen::SphereMap, 0, 0};
+    s.flatShading = true;
+    s.alphaTestGreater = true;
+    s.colourMask[0] = false;
+    setColour(0.1f, 0.2f, 0.3f, 0.4f);
     glEnable(GL_SCISSOR_TEST);
-    glEnable(GL_CLIP_PLANE3);
-    glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
-    glDepthMask(GL_FALSE);
-    glColorMask(GL_FALSE, GL_TRUE, GL_FALSE, GL_FALSE);
-    Texture target{0, 1.0f, 1.0f, 1.0f, 64, 64, 0};
+    glEnable(GL_DITHER);
+    glFrontFace(GL_CW);
+    Texture target{0, 1.0f, 1.0f, 1.0f, 64, 64, 0, 0, 0};
     currentRenderTarget = &target;
 
     resetGLState(nullptr);
 
+    EXPECT_TRUE(s.cullFace);
+    EXPECT_FALSE(s.cullFront);
+    EXPECT_FALSE(s.blend);
+    EXPECT_FALSE(s.fog);
+    EXPECT_TRUE(s.depthTest);
+    EXPECT_TRUE(s.depthLessEqual);
+    EXPECT_TRUE(s.depthWrite);
+    EXPECT_FALSE(s.units[0].enabled);
+    EXPECT_EQ(s.units[0].texGen, TexGen::Vertex);
+    EXPECT_FALSE(s.flatShading);
+    // The alpha test is on, with a function that passes everything.
+    EXPECT_TRUE(s.alphaTest);
+    EXPECT_FALSE(s.alphaTestGreater);
+    EXPECT_EQ(s.colour[0] + s.colour[1] + s.colour[2] + s.colour[3], 4.0f);
+    EXPECT_EQ(currentRenderTarget, nullptr);
+    // What GL holds now.
     EXPECT_EQ(getInteger(GL_FRONT_FACE), GL_CCW);
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
     EXPECT_EQ(getInteger(GL_CULL_FACE_MODE), GL_BACK);
-    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_FALSE(glIsEnabled(GL_FOG));
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_EQ(getInteger(GL_DEPTH_FUNC), GL_LEQUAL);
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-    EXPECT_EQ(getInteger(GL_SHADE_MODEL), GL_SMOOTH);
-    EXPECT_TRUE(glIsEnabled(GL_NORMALIZE));
-    EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
-    EXPECT_EQ(getInteger(GL_ALPHA_TEST_FUNC), GL_ALWAYS);
+    EXPECT_EQ(getInteger(GL_DEPTH_WRITEMASK), GL_TRUE);
     EXPECT_FALSE(glIsEnabled(GL_DITHER));
     EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
-    EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE3));
-    float colour[4];
-    glGetFloatv(GL_CURRENT_COLOR, colour);
-    EXPECT_EQ(colour[0] + colour[1] + colour[2] + colour[3], 4.0f);
-    EXPECT_EQ(getInteger(GL_DEPTH_WRITEMASK), GL_TRUE);
     GLboolean mask[4];
     glGetBooleanv(GL_COLOR_WRITEMASK, mask);
     EXPECT_TRUE(mask[0] && mask[1] && mask[2] && mask[3]);
-    float diffuse[4];
-    glGetMaterialfv(GL_BACK, GL_DIFFUSE, diffuse);
-    EXPECT_FLOAT_EQ(diffuse[0], 0.8f);
-    EXPECT_FLOAT_EQ(diffuse[3], 1.0f);
-    EXPECT_EQ(currentRenderTarget, nullptr);
 }
 
-TEST_F(GlStateTest, ResetWithColourClearsAndEnablesMultisampleWhenAntiAliased) {
+TEST_F(GlStateTest, ResetWithColourClears) {
     clearWindow(1.0f, 0.0f, 0.0f, 1.0f);
-    glDisable(GL_MULTISAMPLE);
     resetGLState(nullptr);
-    EXPECT_FALSE(glIsEnabled(GL_MULTISAMPLE)); // left alone without anti-aliasing
     EXPECT_TRUE(colourNear(readPixel(100, 80), {255, 0, 0, 255}));
-    antiAlias = 1;
     resetGLState(blackColour);
-    EXPECT_TRUE(glIsEnabled(GL_MULTISAMPLE));
     EXPECT_TRUE(colourNear(readPixel(100, 80), {0, 0, 0, 0}));
 }
 
-// glClear is not bounded by the viewport, so every clear reaches the bars; what the first eight
+// A clear is not bounded by the viewport, so every clear reaches the bars; what the first eight
 // running frames add is the count and the extra whole-window clear before the band's.
 TEST_F(GlStateTest, ClearFrameCountsOnlyWhileRunningAndEndsOnTheBand) {
     clearWindow(1.0f, 0.0f, 0.0f, 1.0f);
@@ -147,11 +146,13 @@ TEST_F(GlStateTest, ClearFrameCountsOnlyWhileRunningAndEndsOnTheBand) {
             << "frame " << frame;
     }
     float depth = 0.0f;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glReadPixels(100, 80, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     EXPECT_EQ(depth, 1.0f);
+    forgetAppliedState();
 
     // With a render target the clear ends on its used area.
-    Texture target{0, 0.5f, 0.25f, 1.0f, 256, 256, RF_NO_MIPMAPS};
+    Texture target{0, 0.5f, 0.25f, 1.0f, 256, 256, RF_NO_MIPMAPS, 0, 0};
     currentRenderTarget = &target;
     clearFrame(blackColour);
     EXPECT_EQ(getViewport(), (std::array<GLint, 4>{0, 0, 128, 64}));
@@ -159,94 +160,80 @@ TEST_F(GlStateTest, ClearFrameCountsOnlyWhileRunningAndEndsOnTheBand) {
 
 TEST_F(GlStateTest, BeginSceneResetsStateAndClearsOnlyWhenAskedTo) {
     clearWindow(0.0f, 0.0f, 1.0f, 1.0f);
-    activeTextureARB(GL_TEXTURE2_ARB);
-    glEnable(GL_TEXTURE_2D);
-    activeTextureARB(GL_TEXTURE0_ARB);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_FOG);
-    glDisable(GL_CULL_FACE);
-    glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE);
-    glColor4f(0.0f, 0.0f, 0.0f, 0.0f);
-    Texture target{0, 1.0f, 1.0f, 1.0f, 32, 32, 0};
+    RenderState& s = renderState;
+    s.units[2].enabled = true;
+    s.units[0].enabled = true;
+    s.blend = true;
+    s.fog = true;
+    s.cullFace = false;
+    s.colourMask[1] = false;
+    s.colourMask[3] = false;
+    setColour(0.0f, 0.0f, 0.0f, 0.0f);
+    Texture target{0, 1.0f, 1.0f, 1.0f, 32, 32, 0, 0, 0};
     currentRenderTarget = &target;
 
     beginScene(nullptr);
     EXPECT_EQ(currentRenderTarget, nullptr);
     EXPECT_TRUE(colourNear(readPixel(100, 80), {0, 0, 255, 255})); // drawn over, not cleared
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-    EXPECT_FALSE(glIsEnabled(GL_FOG));
-    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-    activeTextureARB(GL_TEXTURE2_ARB);
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-    activeTextureARB(GL_TEXTURE0_ARB);
-    float colour[4];
-    glGetFloatv(GL_CURRENT_COLOR, colour);
-    EXPECT_EQ(colour[0] + colour[1] + colour[2] + colour[3], 4.0f);
-    GLboolean mask[4];
-    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
-    EXPECT_TRUE(mask[0] && mask[1] && mask[2] && mask[3]);
+    EXPECT_FALSE(s.blend);
+    EXPECT_FALSE(s.fog);
+    EXPECT_TRUE(s.cullFace);
+    EXPECT_TRUE(s.depthTest);
+    for (int unit = 0; unit < 4; ++unit)
+        EXPECT_FALSE(s.units[unit].enabled) << "unit " << unit;
+    EXPECT_EQ(s.colour[0] + s.colour[1] + s.colour[2] + s.colour[3], 4.0f);
+    EXPECT_TRUE(s.colourMask[0] && s.colourMask[1] && s.colourMask[2] && s.colourMask[3]);
 
     beginScene(blackColour);
     EXPECT_TRUE(colourNear(readPixel(100, 80), {0, 0, 0, 0}));
 }
 
-TEST_F(GlStateTest, PopStateRestoresMatricesAndEnablesButNotTheBlendFunction) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glScalef(2.0f, 2.0f, 2.0f);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glTranslatef(0.5f, 0.0f, 0.0f);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0.0f, 3.0f, 0.0f);
-    const auto projection = getMatrix(GL_PROJECTION_MATRIX);
-    const auto texture = getMatrix(GL_TEXTURE_MATRIX);
-    const auto modelview = getMatrix(GL_MODELVIEW_MATRIX);
-    glDisable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ZERO);
+TEST_F(GlStateTest, PopStateRestoresMatricesAndSwitchesButNotTheBlendFunction) {
+    loadIdentity(projectionMatrix);
+    scaleMatrix(projectionMatrix, 2.0f, 2.0f, 2.0f);
+    loadIdentity(textureMatrix[0]);
+    translateMatrix(textureMatrix[0], 0.5f, 0.0f, 0.0f);
+    loadIdentity(modelviewMatrix);
+    translateMatrix(modelviewMatrix, 0.0f, 3.0f, 0.0f);
+    const auto projection = getMatrix(projectionMatrix);
+    const auto texture = getMatrix(textureMatrix[0]);
+    const auto modelview = getMatrix(modelviewMatrix);
+    renderState.blend = false;
+    renderState.blendSource = GL_ONE;
+    renderState.blendDestination = GL_ZERO;
+    renderState.colourMask[2] = false;
 
     pushState();
-    EXPECT_EQ(getInteger(GL_MATRIX_MODE), GL_MODELVIEW);
-    applyRenderFlags(RF_ADDITIVE | RF_NO_CULL);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    applyRenderFlags(RF_ADDITIVE | RF_NO_CULL | RF_ALPHA_BLEND);
+    renderState.colourMask[2] = true;
+    loadIdentity(textureMatrix[0]);
+    loadIdentity(projectionMatrix);
+    loadIdentity(modelviewMatrix);
     popState();
 
-    EXPECT_EQ(getInteger(GL_MATRIX_MODE), GL_MODELVIEW);
-    EXPECT_EQ(getMatrix(GL_PROJECTION_MATRIX), projection);
-    EXPECT_EQ(getMatrix(GL_TEXTURE_MATRIX), texture);
-    EXPECT_EQ(getMatrix(GL_MODELVIEW_MATRIX), modelview);
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
-    // The colour-buffer group is not saved: the blend function stays as the inner code left it.
-    EXPECT_EQ(getInteger(GL_BLEND_SRC), GL_ONE);
-    EXPECT_EQ(getInteger(GL_BLEND_DST), GL_ONE);
+    EXPECT_EQ(getMatrix(projectionMatrix), projection);
+    EXPECT_EQ(getMatrix(textureMatrix[0]), texture);
+    EXPECT_EQ(getMatrix(modelviewMatrix), modelview);
+    EXPECT_FALSE(renderState.blend);
+    EXPECT_TRUE(renderState.cullFace);
+    // The blend function and the colour mask are not saved: they stay as the inner code left them.
+    EXPECT_EQ(renderState.blendSource, static_cast<uint32_t>(GL_ONE));
+    EXPECT_EQ(renderState.blendDestination, static_cast<uint32_t>(GL_ONE));
+    EXPECT_TRUE(renderState.colourMask[2]);
 }
 
 TEST_F(GlStateTest, OverlayViewIsTheLetterboxWithFlatDepthAndNoCulling) {
-    glMatrixMode(GL_MODELVIEW);
-    glTranslatef(1.0f, 2.0f, 3.0f);
+    translateMatrix(modelviewMatrix, 1.0f, 2.0f, 3.0f);
     beginOverlay(RF_FLAT | RF_MULTIPLY);
     EXPECT_EQ(getViewport(), (std::array<GLint, 4>{0, kBandBottom, kWidth, kBandHeight}));
-    // glOrtho(-1, 1, -1, 1, 1, -1) is the identity.
-    EXPECT_TRUE(isIdentity(getMatrix(GL_PROJECTION_MATRIX)));
-    EXPECT_TRUE(isIdentity(getMatrix(GL_MODELVIEW_MATRIX)));
-    EXPECT_EQ(getInteger(GL_MATRIX_MODE), GL_MODELVIEW);
-    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
-    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_EQ(getInteger(GL_SHADE_MODEL), GL_SMOOTH);
-    EXPECT_TRUE(glIsEnabled(GL_BLEND));
-    EXPECT_EQ(getInteger(GL_BLEND_DST), GL_SRC_COLOR);
+    // The orthographic view (-1, 1, -1, 1, 1, -1) is the identity.
+    EXPECT_TRUE(isIdentity(getMatrix(projectionMatrix)));
+    EXPECT_TRUE(isIdentity(getMatrix(modelviewMatrix)));
+    EXPECT_FALSE(renderState.cullFace);
+    EXPECT_FALSE(renderState.depthTest);
+    EXPECT_FALSE(renderState.flatShading);
+    EXPECT_TRUE(renderState.blend);
+    EXPECT_EQ(renderState.blendDestination, static_cast<uint32_t>(GL_SRC_COLOR));
 }
 
 TEST_F(GlStateTest, FullScreenQuadGivesBothUnitsTheSameCoordinates) {
@@ -254,29 +241,27 @@ TEST_F(GlStateTest, FullScreenQuadGivesBothUnitsTheSameCoordinates) {
     const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
     GLuint name = 0;
     glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
+    bindUnitTexture(1, name);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    beginOverlay(0);
-    glEnable(GL_TEXTURE_2D);
-    drawFullScreenQuad();
-    glDisable(GL_TEXTURE_2D);
-    // (0, 0) lands bottom left.
-    EXPECT_TRUE(colourNear(readPixel(10, kBandBottom + 10), {255, 0, 0, 255}));
-    EXPECT_TRUE(colourNear(readPixel(190, kBandBottom + 10), {0, 255, 0, 255}));
-    EXPECT_TRUE(colourNear(readPixel(10, kBandBottom + 110), {0, 0, 255, 255}));
-    EXPECT_TRUE(colourNear(readPixel(190, kBandBottom + 110), {255, 255, 255, 255}));
-    // The last corner's coordinate went to unit 1 as well.
-    activeTextureARB(GL_TEXTURE1_ARB);
-    float coords[4];
-    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, coords);
-    activeTextureARB(GL_TEXTURE0_ARB);
-    EXPECT_EQ(coords[0], 0.0f);
-    EXPECT_EQ(coords[1], 1.0f);
+    for (int unit : {0, 1}) {
+        SCOPED_TRACE(unit);
+        clearWindow(0.0f, 0.0f, 0.0f, 0.0f);
+        loadIdentity(textureMatrix[unit]);
+        beginOverlay(0);
+        bindUnitTexture(unit, name);
+        renderState.units[unit] = {true, TextureOp::Replace, TexGen::Vertex, name, 0};
+        drawFullScreenQuad();
+        renderState.units[unit].enabled = false;
+        // (0, 0) lands bottom left.
+        EXPECT_TRUE(colourNear(readPixel(10, kBandBottom + 10), {255, 0, 0, 255}));
+        EXPECT_TRUE(colourNear(readPixel(190, kBandBottom + 10), {0, 255, 0, 255}));
+        EXPECT_TRUE(colourNear(readPixel(10, kBandBottom + 110), {0, 0, 255, 255}));
+        EXPECT_TRUE(colourNear(readPixel(190, kBandBottom + 110), {255, 255, 255, 255}));
+    }
+    bindUnitTexture(0, 0);
+    bindUnitTexture(1, 0);
     glDeleteTextures(1, &name);
 }
 
@@ -285,23 +270,20 @@ TEST_F(GlStateTest, MultiplyFillDarkensOnlyPixelsAtLeastHalfwayDeep) {
     // Left half near (depth 0.25), right half far (depth 0.75), both white.
     setOrtho2D();
     applyRenderFlags(0);
-    glDepthFunc(GL_ALWAYS);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    setColour(1.0f, 1.0f, 1.0f, 1.0f);
     drawQuadAtDepth(-1.0f, 0.0f, -0.5f);
     drawQuadAtDepth(0.0f, 1.0f, 0.5f);
-    const auto projection = getMatrix(GL_PROJECTION_MATRIX);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glScalef(0.5f, 0.5f, 0.5f);
-    glMatrixMode(GL_MODELVIEW);
-    const auto scaled = getMatrix(GL_PROJECTION_MATRIX);
+    const auto projection = getMatrix(projectionMatrix);
+    loadIdentity(projectionMatrix);
+    scaleMatrix(projectionMatrix, 0.5f, 0.5f, 0.5f);
+    const auto scaled = getMatrix(projectionMatrix);
 
     fillScreen(0.5f, 0.5f, 0.5f, 1.0f, RF_MULTIPLY);
 
     EXPECT_TRUE(colourNear(readPixel(50, 80), {255, 255, 255, 255}));
     EXPECT_TRUE(colourNear(readPixel(150, 80), {128, 128, 128, 255}));
     EXPECT_TRUE(colourNear(readPixel(150, 5), {255, 255, 255, 255})); // bars are outside the view
-    EXPECT_EQ(getMatrix(GL_PROJECTION_MATRIX), scaled);
+    EXPECT_EQ(getMatrix(projectionMatrix), scaled);
     EXPECT_NE(scaled, projection);
 }
 
@@ -310,9 +292,8 @@ TEST_F(GlStateTest, FillAlphaWritesAlphaOnly) {
     fillAlpha(1.0f, 0);
     EXPECT_TRUE(colourNear(readPixel(100, 80), {51, 102, 153, 255}));
     EXPECT_TRUE(colourNear(readPixel(100, 5), {51, 102, 153, 0}));
-    GLboolean mask[4];
-    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
-    EXPECT_TRUE(mask[0] && mask[1] && mask[2] && mask[3]);
+    EXPECT_TRUE(renderState.colourMask[0] && renderState.colourMask[1] && renderState.colourMask[2] &&
+                renderState.colourMask[3]);
 }
 
 TEST_F(GlStateTest, FlashBrightnessFollowsTheSawTooth) {
@@ -330,101 +311,87 @@ TEST_F(GlStateTest, FlashBrightnessFollowsTheSawTooth) {
 
 TEST_F(GlStateTest, FlashAddsWhiteOverThePicture) {
     clearWindow(0.2f, 0.2f, 0.2f, 1.0f);
-    glEnable(GL_FOG);
-    glEnable(GL_DEPTH_TEST);
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    setFog(black, 0.0f, 0.001f);
+    renderState.depthTest = true;
     flashScreen(0.0625f, 0.5f, 2.0f, 4.0f);
     EXPECT_TRUE(colourNear(readPixel(100, 80), {byteOf(0.45), byteOf(0.45), byteOf(0.45), 255}));
-    EXPECT_FALSE(glIsEnabled(GL_FOG));
-    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(renderState.fog);
+    EXPECT_FALSE(renderState.depthTest);
 }
 
-TEST_F(GlStateTest, DisablingUnitsAndArraysLeavesUnitZeroSelected) {
-    for (GLenum unit = 0; unit < 4; ++unit) {
-        activeTextureARB(GL_TEXTURE0_ARB + unit);
-        glEnable(GL_TEXTURE_2D);
-        clientActiveTextureARB(GL_TEXTURE0_ARB + unit);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    }
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-
+TEST_F(GlStateTest, DisablingUnitsTurnsEveryUnitOffAndKeepsWhatIsBound) {
+    for (TextureUnit& unit : renderState.units)
+        unit = {true, TextureOp::Add, TexGen::EyeLinear, 7, 0};
     disableTextureUnits();
-    disableVertexArrays();
-
-    EXPECT_EQ(getInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
-    EXPECT_EQ(getInteger(GL_CLIENT_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
-    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
-    EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
-    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
-    for (GLenum unit = 0; unit < 4; ++unit) {
-        activeTextureARB(GL_TEXTURE0_ARB + unit);
-        clientActiveTextureARB(GL_TEXTURE0_ARB + unit);
-        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "unit " << unit;
-        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY)) << "unit " << unit;
+    for (int unit = 0; unit < 4; ++unit) {
+        EXPECT_FALSE(renderState.units[unit].enabled) << "unit " << unit;
+        EXPECT_EQ(renderState.units[unit].op, TextureOp::Add) << "unit " << unit;
+        EXPECT_EQ(renderState.units[unit].glName, 7u) << "unit " << unit;
     }
-    activeTextureARB(GL_TEXTURE0_ARB);
-    clientActiveTextureARB(GL_TEXTURE0_ARB);
+    for (TextureUnit& unit : renderState.units)
+        unit = {false, TextureOp::Modulate, TexGen::Vertex, 0, 0};
 }
 
-TEST_F(GlStateTest, FogIsLinearWithTheGivenColourAndRange) {
-    const float colour[4] = {0.25f, 0.5f, 0.75f, 1.0f};
-    setFog(colour, 10.0f, 50.0f);
-    EXPECT_TRUE(glIsEnabled(GL_FOG));
-    EXPECT_EQ(getInteger(GL_FOG_MODE), GL_LINEAR);
-    float value[4];
-    glGetFloatv(GL_FOG_COLOR, value);
-    EXPECT_EQ(value[2], 0.75f);
-    glGetFloatv(GL_FOG_START, value);
-    EXPECT_EQ(value[0], 10.0f);
-    glGetFloatv(GL_FOG_END, value);
-    EXPECT_EQ(value[0], 50.0f);
+// Fog mixes towards its colour with the distance from the eye: none before the start, all of it at
+// the end, linear between.
+TEST_F(GlStateTest, FogIsLinearInTheEyeDistanceWithTheGivenColour) {
+    const float colour[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    struct {
+        float distance;
+        Rgba expected;
+    } cases[] = {{5.0f, {255, 255, 255, 255}}, {30.0f, {128, 128, 255, 255}}, {60.0f, {0, 0, 255, 255}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.distance);
+        clearWindow(0.0f, 0.0f, 0.0f, 0.0f);
+        setViewport();
+        loadIdentity(projectionMatrix);
+        perspectiveMatrix(projectionMatrix, 90.0, 16.0 / 9.0, 1.0, 100.0);
+        loadIdentity(modelviewMatrix);
+        applyRenderFlags(RF_NO_CULL);
+        disableTextureUnits();
+        setFog(colour, 10.0f, 50.0f);
+        setColour(1.0f, 1.0f, 1.0f, 1.0f);
+        drawRectangle(-c.distance, -c.distance, c.distance, c.distance, -c.distance);
+        EXPECT_TRUE(colourNear(readPixel(100, 80), c.expected));
+    }
+    EXPECT_TRUE(renderState.fog);
+    EXPECT_EQ(renderState.fogStart, 10.0f);
+    EXPECT_EQ(renderState.fogEnd, 50.0f);
+    disableFog();
 }
 
 TEST_F(GlStateTest, DrawMeshUsesFlagsOnlyForItsOwnCall) {
     clearWindow(0.25f, 0.25f, 0.25f, 1.0f);
     setOrtho2D();
+    const float positions[9] = {-1.0f, -1.0f, 0.0f, 1.0f, -1.0f, 0.0f, 1.0f, 1.0f, 0.0f};
+    const float colours[9] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    const int32_t indices[3] = {0, 1, 2};
     Mesh mesh{};
-    mesh.list = glGenLists(1);
-    glNewList(mesh.list, GL_COMPILE);
-    glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
-    glBegin(GL_TRIANGLES);
-    glVertex2f(-1.0f, -1.0f);
-    glVertex2f(1.0f, -1.0f);
-    glVertex2f(1.0f, 1.0f);
-    glEnd();
-    glEndList();
-    glDisable(GL_BLEND);
-    glEnable(GL_CULL_FACE);
+    mesh.gpu = uploadMesh(Primitive::Triangles,
+                          VertexInput{positions, 3, nullptr, colours, 3, nullptr, 0, nullptr, 3}, indices, 3);
+    renderState.blend = false;
+    renderState.cullFace = true;
 
     drawMesh(&mesh, RF_ADDITIVE | RF_NO_DEPTH_TEST);
 
     EXPECT_TRUE(colourNear(readPixel(190, kBandBottom + 5), {191, 191, 191, 255}));
     EXPECT_TRUE(colourNear(readPixel(5, kBandBottom + 110), {64, 64, 64, 255})); // outside the triangle
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    glDeleteLists(mesh.list, 1);
+    EXPECT_FALSE(renderState.blend);
+    EXPECT_TRUE(renderState.depthTest);
+    EXPECT_TRUE(renderState.cullFace);
 }
 
 TEST_F(GlStateTest, TextureMatrixTransformsGoToTheNamedUnitOnly) {
-    for (GLenum unit = 0; unit < 4; ++unit) {
-        activeTextureARB(GL_TEXTURE0_ARB + unit);
-        glMatrixMode(GL_TEXTURE);
-        glLoadIdentity();
-    }
-    activeTextureARB(GL_TEXTURE0_ARB);
-    glMatrixMode(GL_PROJECTION);
-
     translateTextureMatrix(2, 0.5f, 0.25f, 0.0f);
     rotateTextureMatrix(2, 90.0f, 0.0f, 0.0f, 1.0f);
     translateTextureMatrix(4, 1.0f, 1.0f, 1.0f); // no such unit: nothing happens
     rotateTextureMatrix(-1, 45.0f, 0.0f, 0.0f, 1.0f);
 
-    EXPECT_EQ(getInteger(GL_MATRIX_MODE), GL_PROJECTION);
-    EXPECT_EQ(getInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
-    for (GLenum unit = 0; unit < 4; ++unit) {
-        activeTextureARB(GL_TEXTURE0_ARB + unit);
-        const auto m = getMatrix(GL_TEXTURE_MATRIX);
+    EXPECT_TRUE(isIdentity(getMatrix(modelviewMatrix)));
+    EXPECT_TRUE(isIdentity(getMatrix(projectionMatrix)));
+    for (int unit = 0; unit < 4; ++unit) {
+        const auto m = getMatrix(textureMatrix[unit]);
         if (unit != 2) {
             EXPECT_TRUE(isIdentity(m)) << "unit " << unit;
             continue;
@@ -436,7 +403,5 @@ TEST_F(GlStateTest, TextureMatrixTransformsGoToTheNamedUnitOnly) {
         EXPECT_NEAR(m[12], 0.5f, 1e-6f);
         EXPECT_NEAR(m[13], 0.25f, 1e-6f);
     }
-    activeTextureARB(GL_TEXTURE0_ARB);
-    glMatrixMode(GL_MODELVIEW);
 }
 } // namespace

@@ -1,4 +1,5 @@
-// The render-flags word read back as GL state: culling, depth, blending, alpha test, shading, stencil.
+// The render-flags word read back from the drawing state and GL: culling, depth, blending, alpha test,
+// shading, stencil.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -20,56 +21,57 @@ struct FlagCase {
     GLenum blendSource; // checked when blend is on
     GLenum blendDestination;
     bool alphaTest;
-    GLenum shadeModel;
+    bool flat;
 };
 
 constexpr FlagCase kCases[] = {
-    {"nothing", 0, true, GL_BACK, true, true, false, 0, 0, false, GL_SMOOTH},
-    {"unassigned bit 0x4000", 0x4000, true, GL_BACK, true, true, false, 0, 0, false, GL_SMOOTH},
-    {"bits of other readers", ~RF_STATE_MASK, true, GL_BACK, true, true, false, 0, 0, false, GL_SMOOTH},
-    {"additive wins over alpha blend", 0x2400, true, GL_BACK, true, true, true, GL_ONE, GL_ONE, false,
-     GL_SMOOTH},
-    {"additive", RF_ADDITIVE, true, GL_BACK, true, true, true, GL_ONE, GL_ONE, false, GL_SMOOTH},
+    {"nothing", 0, true, GL_BACK, true, true, false, 0, 0, false, false},
+    {"unassigned bit 0x4000", 0x4000, true, GL_BACK, true, true, false, 0, 0, false, false},
+    {"bits of other readers", ~RF_STATE_MASK, true, GL_BACK, true, true, false, 0, 0, false, false},
+    {"additive wins over alpha blend", 0x2400, true, GL_BACK, true, true, true, GL_ONE, GL_ONE, false, false},
+    {"additive", RF_ADDITIVE, true, GL_BACK, true, true, true, GL_ONE, GL_ONE, false, false},
     {"inverse multiply", RF_INVERSE_MULTIPLY, true, GL_BACK, true, true, true, GL_ZERO,
-     GL_ONE_MINUS_SRC_COLOR, false, GL_SMOOTH},
-    {"invert", RF_INVERT, true, GL_BACK, true, true, true, GL_ONE_MINUS_DST_COLOR, GL_ZERO, false, GL_SMOOTH},
-    {"multiply", RF_MULTIPLY, true, GL_BACK, true, true, true, GL_ZERO, GL_SRC_COLOR, false, GL_SMOOTH},
+     GL_ONE_MINUS_SRC_COLOR, false, false},
+    {"invert", RF_INVERT, true, GL_BACK, true, true, true, GL_ONE_MINUS_DST_COLOR, GL_ZERO, false, false},
+    {"multiply", RF_MULTIPLY, true, GL_BACK, true, true, true, GL_ZERO, GL_SRC_COLOR, false, false},
     {"alpha blend", RF_ALPHA_BLEND, true, GL_BACK, true, true, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
-     true, GL_SMOOTH},
+     true, false},
     {"inverse destination alpha", RF_INVERSE_DEST_ALPHA_BLEND, true, GL_BACK, true, true, true,
-     GL_ONE_MINUS_DST_ALPHA, GL_DST_ALPHA, false, GL_SMOOTH},
+     GL_ONE_MINUS_DST_ALPHA, GL_DST_ALPHA, false, false},
     {"destination alpha", RF_DEST_ALPHA_BLEND, true, GL_BACK, true, true, true, GL_DST_ALPHA,
-     GL_ONE_MINUS_DST_ALPHA, false, GL_SMOOTH},
-    {"screen", RF_SCREEN, true, GL_BACK, true, true, true, GL_ONE, GL_ONE_MINUS_SRC_COLOR, false, GL_SMOOTH},
+     GL_ONE_MINUS_DST_ALPHA, false, false},
+    {"screen", RF_SCREEN, true, GL_BACK, true, true, true, GL_ONE, GL_ONE_MINUS_SRC_COLOR, false, false},
     {"exclusion", RF_EXCLUSION, true, GL_BACK, true, true, true, GL_ONE_MINUS_DST_COLOR,
-     GL_ONE_MINUS_SRC_COLOR, false, GL_SMOOTH},
+     GL_ONE_MINUS_SRC_COLOR, false, false},
     {"multiply wins over screen", RF_MULTIPLY | RF_SCREEN, true, GL_BACK, true, true, true, GL_ZERO,
-     GL_SRC_COLOR, false, GL_SMOOTH},
+     GL_SRC_COLOR, false, false},
     {"destination alpha rows in order", RF_DEST_ALPHA_BLEND | RF_INVERSE_DEST_ALPHA_BLEND, true, GL_BACK,
-     true, true, true, GL_ONE_MINUS_DST_ALPHA, GL_DST_ALPHA, false, GL_SMOOTH},
-    {"no cull", RF_NO_CULL, false, 0, true, true, false, 0, 0, false, GL_SMOOTH},
-    {"cull front", RF_CULL_FRONT, true, GL_FRONT, true, true, false, 0, 0, false, GL_SMOOTH},
-    {"no cull beats cull front", RF_NO_CULL | RF_CULL_FRONT, false, 0, true, true, false, 0, 0, false,
-     GL_SMOOTH},
-    {"no depth test", RF_NO_DEPTH_TEST, true, GL_BACK, false, false, false, 0, 0, false, GL_SMOOTH},
-    {"no depth write", RF_NO_DEPTH_WRITE, true, GL_BACK, true, false, false, 0, 0, false, GL_SMOOTH},
+     true, true, true, GL_ONE_MINUS_DST_ALPHA, GL_DST_ALPHA, false, false},
+    {"no cull", RF_NO_CULL, false, 0, true, true, false, 0, 0, false, false},
+    {"cull front", RF_CULL_FRONT, true, GL_FRONT, true, true, false, 0, 0, false, false},
+    {"no cull beats cull front", RF_NO_CULL | RF_CULL_FRONT, false, 0, true, true, false, 0, 0, false, false},
+    {"no depth test", RF_NO_DEPTH_TEST, true, GL_BACK, false, false, false, 0, 0, false, false},
+    {"no depth write", RF_NO_DEPTH_WRITE, true, GL_BACK, true, false, false, 0, 0, false, false},
     {"no depth test and no write", RF_NO_DEPTH_TEST | RF_NO_DEPTH_WRITE, true, GL_BACK, false, false, false,
-     0, 0, false, GL_SMOOTH},
-    {"flat", RF_FLAT, true, GL_BACK, true, true, false, 0, 0, false, GL_FLAT},
+     0, 0, false, false},
+    {"flat", RF_FLAT, true, GL_BACK, true, true, false, 0, 0, false, true},
 };
 
 // The opposite of what most words ask for, so every setting must be made by the routine.
-void dirtyState() {
-    glDisable(GL_CULL_FACE);
-    glCullFace(GL_FRONT_AND_BACK);
-    glDisable(GL_DEPTH_TEST);
-    glDepthFunc(GL_GREATER);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA_SATURATE, GL_CONSTANT_COLOR);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_LESS, 0.5f);
-    glShadeModel(GL_FLAT);
+void dirtyState(bool flat) {
+    RenderState& s = renderState;
+    s.cullFace = false;
+    s.cullFront = true;
+    s.depthTest = false;
+    s.depthLessEqual = true;
+    s.depthWrite = false;
+    s.blend = true;
+    s.blendSource = GL_SRC_ALPHA_SATURATE;
+    s.blendDestination = GL_CONSTANT_COLOR;
+    s.alphaTest = true;
+    s.alphaTestGreater = false;
+    s.flatShading = !flat;
+    applyStateToGl();
 }
 
 class RenderFlagsTest : public ::testing::TestWithParam<FlagCase> {
@@ -79,9 +81,9 @@ class RenderFlagsTest : public ::testing::TestWithParam<FlagCase> {
 
 TEST_P(RenderFlagsTest, SetsStateFromWord) {
     const FlagCase& c = GetParam();
-    dirtyState();
-    if (c.shadeModel == GL_FLAT) glShadeModel(GL_SMOOTH);
+    dirtyState(c.flat);
     applyRenderFlags(c.flags);
+    applyStateToGl();
 
     EXPECT_EQ(glIsEnabled(GL_CULL_FACE), c.cull);
     if (c.cull) {
@@ -96,14 +98,12 @@ TEST_P(RenderFlagsTest, SetsStateFromWord) {
         EXPECT_EQ(getInteger(GL_BLEND_SRC), static_cast<GLint>(c.blendSource));
         EXPECT_EQ(getInteger(GL_BLEND_DST), static_cast<GLint>(c.blendDestination));
     }
-    EXPECT_EQ(glIsEnabled(GL_ALPHA_TEST), c.alphaTest);
+    // The alpha test (alpha > 0) and flat shading are the shaders' part of the state.
+    EXPECT_EQ(renderState.alphaTest, c.alphaTest);
     if (c.alphaTest) {
-        EXPECT_EQ(getInteger(GL_ALPHA_TEST_FUNC), GL_GREATER);
-        float reference = -1.0f;
-        glGetFloatv(GL_ALPHA_TEST_REF, &reference);
-        EXPECT_EQ(reference, 0.0f);
+        EXPECT_TRUE(renderState.alphaTestGreater);
     }
-    EXPECT_EQ(getInteger(GL_SHADE_MODEL), static_cast<GLint>(c.shadeModel));
+    EXPECT_EQ(renderState.flatShading, c.flat);
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, RenderFlagsTest, ::testing::ValuesIn(kCases),
@@ -117,8 +117,9 @@ INSTANTIATE_TEST_SUITE_P(Words, RenderFlagsTest, ::testing::ValuesIn(kCases),
 
 TEST(RenderFlagsStencil, DecrementEnablesStencilAndOnlyResetTurnsItOff) {
     openTestGlContext(64, 48);
-    glDisable(GL_STENCIL_TEST);
+    resetGLState(nullptr);
     applyRenderFlags(RF_STENCIL_DECREMENT);
+    applyStateToGl();
     EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST));
     EXPECT_EQ(getInteger(GL_STENCIL_FUNC), GL_ALWAYS);
     // The reference and mask read back clamped to the buffer's bits, and the window has none.
@@ -127,6 +128,7 @@ TEST(RenderFlagsStencil, DecrementEnablesStencilAndOnlyResetTurnsItOff) {
     EXPECT_EQ(getInteger(GL_STENCIL_PASS_DEPTH_PASS), GL_DECR);
 
     applyRenderFlags(0);
+    applyStateToGl();
     EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST));
     resetGLState(nullptr);
     EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
@@ -136,6 +138,7 @@ TEST(RenderFlagsPixels, AdditiveAndMultiplyCombineWithThePicture) {
     openTestGlContext(64, 48);
     viewportFraction = 1.0f;
     currentRenderTarget = nullptr;
+    resetGLState(nullptr);
     setOrtho2D();
     struct {
         RenderFlags flags;
@@ -150,10 +153,9 @@ TEST(RenderFlagsPixels, AdditiveAndMultiplyCombineWithThePicture) {
         {0, 0.25f, 0.5f, 0.25f},
     };
     for (const auto& c : cases) {
-        glClearColor(c.destination, c.destination, c.destination, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        clearWindow(c.destination, c.destination, c.destination, 1.0f);
         applyRenderFlags(c.flags | RF_NO_DEPTH_TEST);
-        glColor4f(c.source, c.source, c.source, 1.0f);
+        setColour(c.source, c.source, c.source, 1.0f);
         drawRectangle(-1.0f, -1.0f, 1.0f, 1.0f);
         const int e = byteOf(c.expected);
         const Rgba p = readPixel(32, 24);

@@ -1,4 +1,4 @@
-// Cost of the edge post-process at 1024 x 512 against one bare textured full-screen quad.
+// Cost of the edge post-process at 1024 x 512 against one bare textured full-screen quad into a target.
 #include <benchmark/benchmark.h>
 
 #include "assets/texture.h"
@@ -21,17 +21,21 @@ void setUpOnce() {
     openTestGlContext(kWidth, kHeight);
     viewportFraction = 1.0f;
     initShaders();
-    screenCopyA = makeBlankTexture(kWidth, kHeight, 1.0f, 1.0f, 1.0f, RF_NO_MIPMAPS);
+    makeRenderTargetsOfSize(kWidth, kHeight, 1.0f, 1.0f);
     setUpPostProcessing(screenCopyA);
-    beginScene(blackColour);
+    beginScene(nullptr);
+    currentRenderTarget = screenCopyA;
+    clearFrame(blackColour);
 }
 
 void BM_BareTexturedQuad(benchmark::State& state) {
     setUpOnce();
     for (auto _ : state) {
+        currentRenderTarget = screenCopySpare;
         beginOverlay(RF_NO_DEPTH_TEST);
         bindTexture(screenCopyA, 0);
         drawFullScreenQuad();
+        currentRenderTarget = screenCopyA;
         glFinish();
     }
 }

@@ -1,4 +1,4 @@
-// Shader programs and post-processing passes, checked by the pixels they leave on a real context.
+// Shader programs and the screen passes, checked by the pixels they leave on a real context.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,10 +11,12 @@
 #include "gl_test_context.h"
 #include "message_box_recorder.h"
 #include "platform/gl.h"
+#include "render/program_variants.h"
 #include "render/render_flags.h"
 #include "render/shaders.h"
 #include "render/texture_binding.h"
 #include "shell/app.h"
+#include "text/overlay.h"
 
 namespace {
 
@@ -37,36 +39,31 @@ int afterBothPasses(int colour, double crossFactor, double diagonalFactor) {
     return level(level(colour / 255.0 * crossFactor) / 255.0 * diagonalFactor);
 }
 
-// Draws a picture in the window: the left columns [0, split) at depth leftDepth, the rest at
-// rightDepth, all in one colour.
+// Draws a picture into screen copy A, as a scene does: the left columns [0, split) at depth
+// leftDepth, the rest at rightDepth, all in one colour.
 void drawDepthStep(int split, double leftDepth, double rightDepth, float r, float g, float b, float a) {
-    currentRenderTarget = nullptr;
-    glViewport(0, 0, kWidth, kHeight);
-    glClearColor(0, 0, 0, 0);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, kWidth, 0, kHeight, -1, 1); // window z = (1 - z) / 2 ... depth = (-z + 1) / 2
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_ALWAYS);
-    glDepthMask(GL_TRUE);
-    glColor4f(r, g, b, a);
+    beginScene(nullptr);
+    currentRenderTarget = screenCopyA;
+    clearFrame(blackColour);
+    loadIdentity(projectionMatrix);
+    orthographicMatrix(projectionMatrix, 0, kWidth, 0, kHeight, -1, 1);
+    loadIdentity(modelviewMatrix);
+    applyRenderFlags(RF_NO_CULL);
+    disableTextureUnits();
+    setColour(r, g, b, a);
     auto quad = [](float x0, float x1, double depth) {
-        // glOrtho with near -1 and far 1 maps eye z to depth (1 - z) / 2.
+        // The orthographic view with near -1 and far 1 maps eye z to depth (1 - z) / 2.
         const float z = static_cast<float>(1.0 - 2.0 * depth);
         drawRectangle(x0, 0, x1, kHeight, z);
     };
     quad(0, static_cast<float>(split), leftDepth);
     quad(static_cast<float>(split), kWidth, rightDepth);
-    glDepthFunc(GL_LESS);
-    glColor4f(1, 1, 1, 1);
+    setColour(1, 1, 1, 1);
+}
+
+// A pixel of the picture in screen copy A.
+Rgba pictureAt(int x, int y) {
+    return readTargetPixel(screenCopyA, x, y);
 }
 
 void drawFlatColour(float r, float g, float b, float a) {
@@ -77,41 +74,41 @@ struct ShaderPasses : testing::Test {
     static void SetUpTestSuite() {
         openTestGlContext(kWidth, kHeight);
         viewportFraction = 1.0f;
+        resetGLState(nullptr);
         initShaders();
-        screenCopyA = makeBlankTexture(kWidth, kHeight, 1.0f, 1.0f, 1.0f, RF_NO_MIPMAPS);
-        screenCopyB = makeBlankTexture(kWidth, kHeight, 1.0f, 1.0f, 1.0f, RF_NO_MIPMAPS);
+        makeRenderTargetsOfSize(kWidth, kHeight, 1.0f, 1.0f);
         setUpPostProcessing(screenCopyA);
         setUpSepia();
     }
+    void TearDown() override { currentRenderTarget = nullptr; }
 };
 
 } // namespace
 
 TEST_F(ShaderPasses, ProgramsAreLoadedWithTheirParameters) {
-    EXPECT_NE(shaderContext, 0u);
-    EXPECT_NE(transformVertexProgram.glName, 0u);
-    EXPECT_GE(transformVertexProgram.modelViewProj, 0);
-    EXPECT_GE(transformVertexProgram.textureMatrix, 0);
-    EXPECT_GE(transformVertexProgram.modelViewIT, 0);
-    for (const ScreenVertexProgram* v : {&edgeVertexProgram, &sepiaVertexProgram}) {
-        EXPECT_NE(v->glName, 0u);
-        EXPECT_GE(v->modelViewProj, 0);
-        EXPECT_GE(v->textureMatrix, 0);
-    }
-    for (const EdgeProgram* f : {&edgeCrossProgram, &edgeDiagonalProgram}) {
+    for (const EdgeProgram* f : {&edgeCrossProgram, &edgeDiagonalProgram, &edgeBothPassesProgram}) {
         EXPECT_NE(f->glName, 0u);
-        for (int32_t location : {f->depthtex, f->colortex, f->radiusx, f->radiusy, f->bias, f->scale}) {
+        for (int32_t location : {f->modelViewProj, f->textureMatrix, f->depthtex, f->colortex, f->radiusx,
+                                 f->radiusy, f->bias, f->scale}) {
             EXPECT_GE(location, 0);
         }
     }
+    EXPECT_NE(sepiaProgram.glName, 0u);
     EXPECT_GE(sepiaProgram.tex, 0);
     EXPECT_GE(sepiaProgram.fade, 0);
+    for (const PresentProgram* f : {&presentProgram, &presentImageProgram}) {
+        EXPECT_NE(f->glName, 0u);
+        for (int32_t location : {f->modelViewProj, f->textureMatrix, f->picture, f->brightness, f->alphaFill})
+            EXPECT_GE(location, 0);
+    }
+    EXPECT_GE(presentImageProgram.image, 0);
     EXPECT_EQ(depthTexture.width, kWidth);
     EXPECT_EQ(depthTexture.height, kHeight);
     GLint format = 0;
     glBindTexture(GL_TEXTURE_2D, depthTexture.glName);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_DEPTH_SIZE, &format);
-    EXPECT_GT(format, 0) << "the depth copy must be a depth texture";
+    forgetAppliedState();
+    EXPECT_GT(format, 0) << "the scenes' depth must be a depth texture";
 }
 
 TEST_F(ShaderPasses, FlatDepthKeepsNearlyAllTheColour) {
@@ -120,7 +117,7 @@ TEST_F(ShaderPasses, FlatDepthKeepsNearlyAllTheColour) {
     const double keep = edgeFactor(0.0, 0.0, 512.0);
     EXPECT_NEAR(keep, 0.999, 1e-9);
     for (auto [x, y] : {std::pair{0, 0}, {kWidth / 2, kHeight / 2}, {kWidth - 1, kHeight - 1}}) {
-        Rgba p = readPixel(x, y);
+        Rgba p = pictureAt(x, y);
         EXPECT_NEAR(p[0], afterBothPasses(200, keep, keep), 1) << x << "," << y;
         EXPECT_NEAR(p[1], afterBothPasses(100, keep, keep), 1);
         EXPECT_NEAR(p[2], afterBothPasses(30, keep, keep), 1);
@@ -139,10 +136,10 @@ TEST_F(ShaderPasses, DepthStepDarkensBothSidesOfTheEdgeOnly) {
         const int keep = afterBothPasses(255, 0.999, 0.999);
         EXPECT_NEAR(dark, 28, 1);
         for (int y : {0, kHeight / 2, kHeight - 1}) {
-            EXPECT_NEAR(readPixel(31, y)[0], dark, 1) << "left of the step, scale " << c.scale;
-            EXPECT_NEAR(readPixel(32, y)[0], dark, 1) << "right of the step, scale " << c.scale;
-            EXPECT_NEAR(readPixel(30, y)[0], keep, 1) << "two pixels away";
-            EXPECT_NEAR(readPixel(33, y)[0], keep, 1) << "two pixels away";
+            EXPECT_NEAR(pictureAt(31, y)[0], dark, 1) << "left of the step, scale " << c.scale;
+            EXPECT_NEAR(pictureAt(32, y)[0], dark, 1) << "right of the step, scale " << c.scale;
+            EXPECT_NEAR(pictureAt(30, y)[0], keep, 1) << "two pixels away";
+            EXPECT_NEAR(pictureAt(33, y)[0], keep, 1) << "two pixels away";
         }
     }
 }
@@ -151,13 +148,12 @@ TEST_F(ShaderPasses, StepBelowOneOverScaleDarkensPartly) {
     // Summed difference 0.001 with scale 512: cross factor (1 - 0.512) * 0.666 + 0.333, and the
     // diagonal pass sees the step twice: 1 - 1.024 clamps to 0.
     drawDepthStep(32, 0.5, 0.501, 1.0f, 1.0f, 1.0f, 1.0f);
-    GLint depthBits = 0;
-    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    const int depthBits = 16;
     const double step = std::round(0.501 * 65535) / 65535 - std::round(0.5 * 65535) / 65535;
     edgePostProcess(0.0f, 512.0f);
     const int expected = afterBothPasses(255, edgeFactor(step, 0, 512), edgeFactor(2 * step, 0, 512));
-    EXPECT_NEAR(readPixel(31, 10)[0], expected, 2) << "depth bits " << depthBits;
-    EXPECT_GT(readPixel(31, 10)[0], afterBothPasses(255, 0.333, 0.333) + 20);
+    EXPECT_NEAR(pictureAt(31, 10)[0], expected, 2) << "depth bits " << depthBits;
+    EXPECT_GT(pictureAt(31, 10)[0], afterBothPasses(255, 0.333, 0.333) + 20);
 }
 
 TEST_F(ShaderPasses, NegativeBiasIgnoresFaintDifferences) {
@@ -168,8 +164,8 @@ TEST_F(ShaderPasses, NegativeBiasIgnoresFaintDifferences) {
     for (const Case& c : cases) {
         drawDepthStep(32, 0.5, 0.51, 1.0f, 1.0f, 1.0f, 1.0f);
         edgePostProcess(c.bias, 512.0f);
-        const int edge = readPixel(31, 16)[0];
-        const int flat = readPixel(10, 16)[0];
+        const int edge = pictureAt(31, 16)[0];
+        const int flat = pictureAt(10, 16)[0];
         EXPECT_NEAR(flat, afterBothPasses(255, 0.999, 0.999), 1);
         if (c.darkened) {
             EXPECT_NEAR(edge, afterBothPasses(255, 0.333, 0.333), 1);
@@ -183,7 +179,6 @@ TEST_F(ShaderPasses, OnePassGivesTheTwoPassesPictureOnAScenePicture) {
     // A picture like a scene's: overlapping rectangles of many colours and depths, with alpha.
     drawFlatColour(0.3f, 0.6f, 0.9f, 1.0f);
     // drawFlatColour left the projection in window pixels.
-    glDepthFunc(GL_ALWAYS);
     uint32_t seed = 12345;
     auto next = [&seed](int n) {
         seed = seed * 1664525u + 1013904223u;
@@ -191,24 +186,27 @@ TEST_F(ShaderPasses, OnePassGivesTheTwoPassesPictureOnAScenePicture) {
     };
     for (int i = 0; i < 40; i++) {
         const int x = next(kWidth), y = next(kHeight);
-        glColor4f(next(256) / 255.0f, next(256) / 255.0f, next(256) / 255.0f, next(256) / 255.0f);
+        setColour(next(256) / 255.0f, next(256) / 255.0f, next(256) / 255.0f, next(256) / 255.0f);
         // Depth steps from the faint (a few thousandths) to the large.
         const float z = (i % 2 ? 0.002f * next(8) : 0.05f * next(20)) - 0.5f;
         drawRectangle(x, y, x + 1 + next(20), y + 1 + next(12), z);
     }
-    glDepthFunc(GL_LESS);
-    glColor4f(1, 1, 1, 1);
+    setColour(1, 1, 1, 1);
 
     std::vector<uint8_t> colour(kWidth * kHeight * 4);
     std::vector<float> depth(kWidth * kHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, screenCopyA->framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, colour.data());
     glReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    forgetAppliedState();
 
     const double bias = -0.0001, scale = 256.0;
     edgePostProcess(static_cast<float>(bias), static_cast<float>(scale));
     std::vector<uint8_t> result(kWidth * kHeight * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, screenCopyA->framebuffer);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, result.data());
+    forgetAppliedState();
 
     // The two passes as they were: the cross factor, eight bits, then the diagonal factor, with
     // neighbours clamped to the picture's edge.
@@ -239,76 +237,65 @@ TEST_F(ShaderPasses, OnePassGivesTheTwoPassesPictureOnAScenePicture) {
 
 TEST_F(ShaderPasses, EdgePassLeavesTargetMatricesAndProgramsAsFound) {
     drawFlatColour(0.5f, 0.5f, 0.5f, 1.0f);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glFrustum(-1, 1, -1, 1, 1, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(1, 2, 3);
-    GLfloat projectionBefore[16], modelViewBefore[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projectionBefore);
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelViewBefore);
+    loadIdentity(projectionMatrix);
+    perspectiveMatrix(projectionMatrix, 90.0, 1.0, 1.0, 10.0);
+    loadIdentity(modelviewMatrix);
+    translateMatrix(modelviewMatrix, 1, 2, 3);
+    const auto projectionBefore = getMatrix(projectionMatrix);
+    const auto modelViewBefore = getMatrix(modelviewMatrix);
+    const uint32_t pictureBefore = screenCopyA->glName;
 
     edgePostProcess(0.0f, 512.0f);
 
-    GLfloat projectionAfter[16], modelViewAfter[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projectionAfter);
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelViewAfter);
-    for (int i = 0; i < 16; i++) {
-        EXPECT_FLOAT_EQ(projectionAfter[i], projectionBefore[i]);
-        EXPECT_FLOAT_EQ(modelViewAfter[i], modelViewBefore[i]);
-    }
-    EXPECT_EQ(currentRenderTarget, nullptr);
-    GLint pipeline = -1, program = -1, matrixMode = 0;
-    glGetIntegerv(GL_PROGRAM_PIPELINE_BINDING, &pipeline);
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
-    EXPECT_EQ(pipeline, 0);
-    EXPECT_EQ(program, 0);
-    EXPECT_EQ(matrixMode, GL_MODELVIEW);
+    EXPECT_EQ(getMatrix(projectionMatrix), projectionBefore);
+    EXPECT_EQ(getMatrix(modelviewMatrix), modelViewBefore);
+    EXPECT_EQ(currentRenderTarget, screenCopyA);
+    EXPECT_NE(screenCopyA->glName, pictureBefore)
+        << "the result is a texture of its own, now screen copy A's";
+    EXPECT_EQ(getInteger(GL_CURRENT_PROGRAM), 0);
+    EXPECT_EQ(passProgram, 0u);
 
-    // Fixed-function drawing works again afterwards: a flat colour lands unchanged.
-    glViewport(0, 0, kWidth, kHeight);
+    // The state's own programs draw again afterwards, into screen copy A with the scene's depth:
+    // a flat colour lands unchanged.
     beginOverlay(RF_NO_DEPTH_TEST);
-    glColor4f(0.0f, 1.0f, 0.0f, 1.0f);
+    setColour(0.0f, 1.0f, 0.0f, 1.0f);
     drawFullScreenQuad();
-    glColor4f(1, 1, 1, 1);
-    Rgba p = readPixel(5, 5);
+    setColour(1, 1, 1, 1);
+    Rgba p = pictureAt(5, 5);
     EXPECT_EQ(p[0], 0);
     EXPECT_EQ(p[1], 255);
 }
 
-TEST_F(ShaderPasses, EdgePassRestoresAScreenCopyTarget) {
-    // A scene that draws into screen copy C keeps it as its target across the pass.
-    Texture* c = makeBlankTexture(kWidth, kHeight, 1.0f, 1.0f, 1.0f, RF_NO_MIPMAPS);
-    drawFlatColour(0.5f, 0.5f, 0.5f, 1.0f);
-    currentRenderTarget = c;
-    edgePostProcess(0.0f, 512.0f);
-    EXPECT_EQ(currentRenderTarget, c);
-    currentRenderTarget = nullptr;
+TEST_F(ShaderPasses, EdgePassOnAnotherTargetDarkensItThroughTheSpare) {
+    // A picture in screen copy C keeps C as its target across the pass, darkened in two passes.
+    currentRenderTarget = screenCopyC;
+    clearFrame(blackColour);
+    drawDepthStep(32, 0.25, 0.5, 1.0f, 1.0f, 1.0f, 1.0f);
+    copyScreenToTexture(screenCopyC);
+    currentRenderTarget = screenCopyC;
+    edgePostProcess(0.0f, 4.0f);
+    EXPECT_EQ(currentRenderTarget, screenCopyC);
+    EXPECT_NEAR(readTargetPixel(screenCopyC, 31, 10)[0], afterBothPasses(255, 0.333, 0.333), 1);
+    EXPECT_NEAR(readTargetPixel(screenCopyC, 10, 10)[0], afterBothPasses(255, 0.999, 0.999), 1);
 }
 
 TEST_F(ShaderPasses, SecondPassComparesDiagonalNeighboursOnly) {
-    // A horizontal line one pixel high at another depth: the cross pass sees it from the rows
-    // above and below, the diagonal pass too; a single pixel at another depth is seen by the
-    // diagonal pass from its four corners but by the cross pass from its four sides. Here the
-    // diagonal pass alone runs over a copy with one deep pixel at (20, 10).
+    // A single pixel at another depth is seen by the diagonal pass from its four corners but not
+    // from its four sides. Here the diagonal pass alone draws screen copy A's picture, one near
+    // pixel at (20, 10), into the window.
     drawFlatColour(1.0f, 1.0f, 1.0f, 1.0f);
     // drawFlatColour left the projection in window pixels.
-    glDepthFunc(GL_ALWAYS);
-    drawRectangle(20, 10, 21, 11, -0.8f);
-    glDepthFunc(GL_LESS);
-    glBindTexture(GL_TEXTURE_2D, depthTexture.glName);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kWidth, kHeight);
+    drawRectangle(20, 10, 21, 11, 0.8f);
     copyScreenToTexture(screenCopyA);
 
+    currentRenderTarget = nullptr;
     beginOverlay(RF_NO_DEPTH_TEST);
     bindEdgeSecondPass(screenCopyA, 1.0f, 0.0f, 512.0f);
     drawFullScreenQuad();
     unbindScreenPass();
 
     const int dark = level(0.333);
-    EXPECT_NEAR(readPixel(20, 10)[0], dark, 1) << "the deep pixel itself";
+    EXPECT_NEAR(readPixel(20, 10)[0], dark, 1) << "the near pixel itself";
     EXPECT_NEAR(readPixel(19, 9)[0], dark, 1) << "diagonal neighbour";
     EXPECT_NEAR(readPixel(21, 11)[0], dark, 1) << "diagonal neighbour";
     EXPECT_NEAR(readPixel(19, 10)[0], level(0.999), 1) << "side neighbour";
@@ -321,14 +308,14 @@ TEST_F(ShaderPasses, SepiaTonesGreyAndWhiteAtFullFade) {
     } cases[] = {{0.5f}, {1.0f}};
     for (const Case& c : cases) {
         drawFlatColour(c.input, c.input, c.input, 1.0f);
-        const double stored = readPixel(8, 8)[0] / 255.0;
+        const double stored = pictureAt(8, 8)[0] / 255.0;
         sepiaPostProcess(1.0f);
         // The toning of a grey level v: bw = 3v * 0.333, col2 = (v + pier)^2 pulled 0.334 to bw,
         // times bw and shade.
         const double bw = 3 * stored * 0.333;
         const double pier[3] = {-0.1, 0.0, 0.1};
         const double shade[3] = {1.0, 1.2, 3.5};
-        Rgba p = readPixel(8, 8);
+        Rgba p = pictureAt(8, 8);
         const int got[3] = {p[0], p[1], p[2]};
         for (int i = 0; i < 3; i++) {
             double col2 = (stored + pier[i]) * (stored + pier[i]);
@@ -340,13 +327,13 @@ TEST_F(ShaderPasses, SepiaTonesGreyAndWhiteAtFullFade) {
     // The figures for exact mid grey and white.
     drawFlatColour(1.0f, 1.0f, 1.0f, 1.0f);
     sepiaPostProcess(1.0f);
-    Rgba white = readPixel(3, 3);
+    Rgba white = pictureAt(3, 3);
     EXPECT_NEAR(white[0], level(0.8723), 1);
     EXPECT_EQ(white[1], 255);
     EXPECT_EQ(white[2], 255);
     drawFlatColour(128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1.0f);
     sepiaPostProcess(1.0f);
-    Rgba grey = readPixel(3, 3);
+    Rgba grey = pictureAt(3, 3);
     // 128/255 is the nearest level to 0.5; the figures for 0.5 are 0.1366, 0.1998, 0.7108, and
     // the slope of the toning at mid grey moves them by up to 2 levels.
     EXPECT_NEAR(grey[0], level(0.1366), 1);
@@ -357,44 +344,31 @@ TEST_F(ShaderPasses, SepiaTonesGreyAndWhiteAtFullFade) {
 TEST_F(ShaderPasses, SepiaAtZeroFadeKeepsColourAndMakesAlphaOpaque) {
     drawFlatColour(200 / 255.0f, 100 / 255.0f, 30 / 255.0f, 0.25f);
     sepiaPostProcess(0.0f);
-    Rgba p = readPixel(40, 20);
+    Rgba p = pictureAt(40, 20);
     EXPECT_NEAR(p[0], 200, 1);
     EXPECT_NEAR(p[1], 100, 1);
     EXPECT_NEAR(p[2], 30, 1);
     EXPECT_EQ(p[3], 255);
-    GLint pipeline = -1;
-    glGetIntegerv(GL_PROGRAM_PIPELINE_BINDING, &pipeline);
-    EXPECT_EQ(pipeline, 0);
-    EXPECT_EQ(currentRenderTarget, nullptr);
+    EXPECT_EQ(getInteger(GL_CURRENT_PROGRAM), 0);
+    EXPECT_EQ(currentRenderTarget, screenCopyA);
 }
 
 TEST_F(ShaderPasses, ScreenVertexProgramAppliesOnlyTheTexturesScaleAndRotation) {
     // Screen copy A with a texture matrix that also translates: the translation must not move
     // the picture. The copy holds a left half red, right half green picture.
     drawFlatColour(0.0f, 1.0f, 0.0f, 1.0f);
-    glViewport(0, 0, kWidth, kHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glColor4f(1, 0, 0, 1);
-    drawRectangle(-1, -1, 0, 1);
-    glColor4f(1, 1, 1, 1);
+    setColour(1, 0, 0, 1);
+    drawRectangle(0, 0, kWidth / 2, kHeight, 0.5f);
+    setColour(1, 1, 1, 1);
     copyScreenToTexture(screenCopyA);
-    glBindTexture(GL_TEXTURE_2D, depthTexture.glName);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kWidth, kHeight);
 
-    glMatrixMode(GL_TEXTURE);
-    glTranslatef(0.5f, 0.0f, 0.0f);
-    glMatrixMode(GL_MODELVIEW);
+    translateMatrix(textureMatrix[0], 0.5f, 0.0f, 0.0f);
+    currentRenderTarget = nullptr;
     beginOverlay(RF_NO_DEPTH_TEST);
     bindEdgeSecondPass(screenCopyA, 1.0f, -1.0f, 512.0f); // bias -1: no darkening at all
     drawFullScreenQuad();
     unbindScreenPass();
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
+    loadIdentity(textureMatrix[0]);
 
     EXPECT_NEAR(readPixel(10, 16)[0], level(0.999), 1);
     EXPECT_EQ(readPixel(10, 16)[1], 0);
@@ -402,25 +376,77 @@ TEST_F(ShaderPasses, ScreenVertexProgramAppliesOnlyTheTexturesScaleAndRotation) 
     EXPECT_EQ(readPixel(50, 16)[0], 0);
 }
 
+// Presenting in one pass gives what the separate steps gave, to the bit: the picture laid over the
+// view, the alpha filled to 1, and an image multiplied over it.
+TEST_F(ShaderPasses, PresentInOnePassEqualsTheStepsDrawnOneOverTheOther) {
+    // A picture with many levels in it, a varied alpha, and an image to multiply in.
+    beginScene(nullptr);
+    currentRenderTarget = screenCopyA;
+    clearFrame(blackColour);
+    setOrtho2D();
+    applyRenderFlags(RF_NO_DEPTH_TEST | RF_NO_CULL);
+    disableTextureUnits();
+    for (int x = 0; x < kWidth; ++x) {
+        setColour(x * 4 / 255.0f, 1.0f - x * 3 / 255.0f, (x * 37 % 256) / 255.0f, (x * 53 % 256) / 255.0f);
+        const float left = -1.0f + 2.0f * x / kWidth;
+        drawRectangle(left, -1.0f, left + 2.0f / kWidth, 1.0f);
+    }
+    Texture* image = makeSolidTexture(4, 4, 200, 120, 77, 255, 1.0f, 1.0f, 1.0f, 0);
+    const float tint[3] = {0.7f, 0.3f, 1.5f};
+    struct Case {
+        const float* tint;
+        bool alphaFill;
+        const Texture* image;
+    } cases[] = {
+        {nullptr, false, nullptr}, {tint, true, nullptr}, {tint, true, image}, {nullptr, false, image}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tint " << (c.tint != nullptr) << " fill " << c.alphaFill
+                                        << " image " << (c.image != nullptr));
+        // The steps apart, into the window.
+        currentRenderTarget = nullptr;
+        clearTarget(true, false);
+        drawOverlayScaled(screenCopyA, 1.0f, 1.0f, 1.0f, 1.0f, 0);
+        if (c.alphaFill) fillAlpha(1.0f, 0);
+        if (c.image) drawOverlay(c.image, 1.0f, RF_MULTIPLY);
+        std::vector<uint8_t> apart(kWidth * kHeight * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, apart.data());
+        forgetAppliedState();
+        // In one pass.
+        clearTarget(true, false);
+        presentPicture(screenCopyA, 1.0f, c.alphaFill, c.image);
+        std::vector<uint8_t> fused(kWidth * kHeight * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, fused.data());
+        forgetAppliedState();
+        for (size_t i = 0; i < apart.size(); ++i)
+            ASSERT_EQ(fused[i], apart[i])
+                << "pixel " << i / 4 % kWidth << ", " << i / 4 / kWidth << " channel " << i % 4;
+    }
+}
+
 TEST(ShaderLoading, SyntaxErrorReportsTheLogThenTheTaggedMessage) {
     openTestGlContext(kWidth, kHeight);
+    const char* vertex = "layout(location = 0) in vec4 position;\nvoid main() { gl_Position = position; }\n";
+    const char* fragment = "out vec4 colour;\nvoid main() { colour = vec4(1.0); }\n";
     struct Case {
-        uint32_t (*load)(const char*);
-        const char* source;
+        const char* vertex;
+        const char* fragment;
         const char* tagged;
     } cases[] = {
-        {loadVertexProgram, "#version 120\nvoid main() { gl_Position = gl_Vertex }\n",
+        {"layout(location = 0) in vec4 position;\nvoid main() { gl_Position = position }\n", fragment,
          "treskLoadVS: The program could not be compiled or linked."},
-        {loadFragmentProgram, "#version 120\nvoid main() { gl_FragColor = vec4(1.0) }\n",
+        {vertex, "out vec4 colour;\nvoid main() { colour = vec4(1.0) }\n",
          "treskLoadPS: The program could not be compiled or linked."},
     };
     for (const Case& c : cases) {
         ContinuableErrors continuable;
-        EXPECT_EQ(c.load(c.source), 0u);
+        EXPECT_EQ(linkProgram(c.vertex, c.fragment, "treskLoadPS"), 0u);
         ASSERT_EQ(recordedMessages().size(), 2u);
         const std::string& log = recordedMessages()[0].text;
-        EXPECT_NE(log.find("error"), std::string::npos) << log;
-        EXPECT_NE(log.find("0:2"), std::string::npos) << "the log names the line: " << log;
+        EXPECT_NE(log.find("rror"), std::string::npos) << log;
+        EXPECT_NE(log.find("0:3"), std::string::npos) << "the log names the line: " << log;
         EXPECT_EQ(recordedMessages()[1].text, c.tagged);
     }
 }
@@ -428,6 +454,8 @@ TEST(ShaderLoading, SyntaxErrorReportsTheLogThenTheTaggedMessage) {
 TEST(ShaderLoading, ValidProgramLoadsSilently) {
     openTestGlContext(kWidth, kHeight);
     ContinuableErrors continuable;
-    EXPECT_NE(loadFragmentProgram("#version 120\nvoid main() { gl_FragColor = vec4(1.0); }\n"), 0u);
+    EXPECT_NE(linkProgram("layout(location = 0) in vec4 position;\nvoid main() { gl_Position = position; }\n",
+                          "out vec4 colour;\nvoid main() { colour = vec4(1.0); }\n", "treskLoadPS"),
+              0u);
     EXPECT_TRUE(recordedMessages().empty());
 }

@@ -7,7 +7,9 @@
 #include "metaballs/metaballs.h"
 #include "platform/gl.h"
 #include "render/camera.h"
+#include "render/matrix_stack.h"
 #include "render/render_flags.h"
+#include "render/render_state.h"
 #include "scenes/finale_values.h"
 #include "scenes/scenes.h"
 #include "shell/app.h"
@@ -78,11 +80,11 @@ void BM_ChainSpikeBoxes(benchmark::State& state) {
     buildFinaleCameras(t, times, cameras);
     beginScene(blackColour);
     applyCamera(cameras[finaleCameraIndex(t)]);
-    glScalef(2.0f, 2.0f, 2.0f);
-    glTranslatef(0.0f, 0.0f, -times.X);
+    scaleMatrix(modelviewMatrix, 2.0f, 2.0f, 2.0f);
+    translateMatrix(modelviewMatrix, 0.0f, 0.0f, -times.X);
     disableTextureUnits();
     for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        clearTarget(true, true);
         for (int32_t first = 0; first < count; first += kSpikeBatch) {
             const int32_t batch = count - first < kSpikeBatch ? count - first : kSpikeBatch;
             drawOrientedBoxes(metaballSurface.vertices[first], metaballSurface.normals[first], batch,

@@ -13,6 +13,7 @@
 #include "platform/gl.h"
 #include "render/camera.h"
 #include "render/render_flags.h"
+#include "render/render_state.h"
 #include "scenes/finale_values.h"
 #include "scenes/scenes.h"
 #include "shell/app.h"
@@ -36,8 +37,7 @@ void operator delete(void* p, size_t) noexcept {
     std::free(p);
 }
 
-// The scene's picture before its closing fade and presentation, in the corner of the frame buffer
-// that screen copy A covers (finale_scene.cpp).
+// The scene's picture before its closing fade and presentation, in screen copy A (finale_scene.cpp).
 void drawFinalePicture(float t);
 
 namespace {
@@ -54,11 +54,18 @@ class FinalePicture : public testing::Test {
   protected:
     static void SetUpTestSuite() { openShowContext(kWidth, kHeight); }
 
-    static Picture readFrame() {
+    // The window after the present.
+    static Picture readFrame() { return readFramebuffer(screenFramebuffer); }
+
+    // What the scene drew into screen copy A, in the corner the window's picture covers.
+    static Picture readScreenCopyA() { return readFramebuffer(screenCopyA->colourFramebuffer); }
+
+    static Picture readFramebuffer(uint32_t framebuffer) {
         Picture picture;
-        glFinish();
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, picture.rgba.data());
+        forgetAppliedState();
         return picture;
     }
 
@@ -158,24 +165,21 @@ TEST_F(FinalePicture, SpikedChainFillsTheMiddle) {
 TEST_F(FinalePicture, HalfwayThroughTheFadeAtHalfBrightness) {
     const float t = 8.75f;
     drawFinaleScene(t, t + 18.0f, nullptr, 0, 0, nullptr);
-    // The faded picture, as the scene left it in screen copy A.
-    std::vector<uint8_t> copy(size_t(screenCopyA->width) * screenCopyA->height * 4);
-    glBindTexture(GL_TEXTURE_2D, screenCopyA->glName);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, copy.data());
+    // The faded picture, as the scene left it in screen copy A, and the same picture unfaded.
+    const Picture faded = readScreenCopyA();
     drawFinalePicture(t);
-    const Picture unfaded = readFrame();
+    const Picture unfaded = readScreenCopyA();
 
     int64_t off = 0;
     double fadedSum = 0, unfadedSum = 0;
     for (int y = 0; y < kHeight; y++)
         for (int x = 0; x < kWidth; x++)
             for (int c = 0; c < 3; c++) {
-                const int faded = copy[(size_t(y) * screenCopyA->width + x) * 4 + c];
+                const int half = faded.at(x, y)[c];
                 const int full = unfaded.at(x, y)[c];
-                fadedSum += faded;
+                fadedSum += half;
                 unfadedSum += full;
-                if (std::abs(2 * faded - full) > 2) off++;
+                if (std::abs(2 * half - full) > 2) off++;
             }
     ASSERT_GT(unfadedSum / (3.0 * kWidth * kHeight), 40.0);
     EXPECT_NEAR(fadedSum / unfadedSum, 0.5, 0.01);

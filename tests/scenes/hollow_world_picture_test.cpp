@@ -1,5 +1,5 @@
-// The hollow world drawn in a real GL context: its pictures read back as pixels, the display lists
-// and sprite batches GL received, and the heap left alone once the scene runs.
+// The hollow world drawn in a real GL context: its pictures read back as pixels, the uploaded meshes
+// and sprite batches drawn, and the heap left alone once the scene runs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,41 +11,46 @@
 #include "geometry/noise_spheres.h"
 #include "gl_test_context.h"
 #include "platform/gl.h"
+#include "render/draw_calls.h"
 #include "render/math_helpers.h"
+#include "render/render_state.h"
 #include "scenes/scene_resources.h"
 #include "scenes/scenes.h"
 #include "shell/app.h"
 #include "show_resources.h"
 
-// ---- What GL received, through linker wrappers (see hollow_world.cmake) ----
+// ---- What was drawn, through the draw observer ----
 
 namespace {
-int32_t planetListCalls = 0;
-int32_t cubeListCalls = 0;
-int32_t quadIndicesDrawn = 0;
-// The current colour at each of the first cube-list calls of a frame: the vertex colour it is drawn with.
+int32_t planetDraws = 0;
+int32_t cubeDraws = 0;
+int32_t spriteCorners = 0;
+// The current colour at each of the first cube draws of a frame: the vertex colour it is drawn with.
 float cubeColours[8][4];
+
+bool countDraw(const DrawnBatch& batch) {
+    if (batch.mesh) {
+        if (batch.mesh->vertexArray == hollowPlanetMesh.vertexArray) ++planetDraws;
+        if (bevelledCubeMesh && batch.mesh->vertexArray == bevelledCubeMesh->gpu.vertexArray) {
+            if (cubeDraws < 8) {
+                for (int k = 0; k < 4; ++k)
+                    cubeColours[cubeDraws][k] = renderState.colour[k];
+            }
+            ++cubeDraws;
+        }
+        return true;
+    }
+    // The animated sprites: quads with their colours and a second set of coordinates for frame B.
+    const VertexInput& input = *batch.input;
+    if (batch.primitive == Primitive::Quads && input.colours && input.texCoords1)
+        spriteCorners += batch.indexCount;
+    return true;
+}
 
 // Allocations while counting is on; the replaced operator new below feeds it.
 bool countingAllocations = false;
 int32_t allocations = 0;
 } // namespace
-
-extern "C" void __real_glCallList(GLuint list);
-extern "C" void __wrap_glCallList(GLuint list) {
-    if (int32_t(list) == hollowPlanetList) ++planetListCalls;
-    if (bevelledCubeMesh && list == bevelledCubeMesh->list) {
-        if (cubeListCalls < 8) glGetFloatv(GL_CURRENT_COLOR, cubeColours[cubeListCalls]);
-        ++cubeListCalls;
-    }
-    __real_glCallList(list);
-}
-
-extern "C" void __real_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
-extern "C" void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
-    if (mode == GL_QUADS) quadIndicesDrawn += count;
-    __real_glDrawElements(mode, count, type, indices);
-}
 
 void* operator new(std::size_t size) {
     if (countingAllocations) ++allocations;
@@ -72,16 +77,18 @@ class HollowWorldPicture : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         openShowContext(kWidth, kHeight);
+        drawObserver = countDraw;
         // The process's first frame of the scene, whichever test runs first.
         const uint32_t before = randomState;
         drawAt(15.0f);
         firstFrameDrewRandoms = randomState != before;
     }
+    static void TearDownTestSuite() { drawObserver = nullptr; }
     static inline bool firstFrameDrewRandoms = false;
 
     // One frame at demo time T as the timeline calls it.
     static void drawAt(float T) {
-        planetListCalls = cubeListCalls = quadIndicesDrawn = 0;
+        planetDraws = cubeDraws = spriteCorners = 0;
         if (T >= 17.75f)
             drawHollowWorldScene(T - 14.0f, T, nullptr, 0, SCENE_COPY_OUT, screenCopyB);
         else
@@ -89,20 +96,21 @@ class HollowWorldPicture : public testing::Test {
         glFinish();
     }
 
-    static std::vector<Rgba> framePixels() {
-        std::vector<uint8_t> bytes(kWidth * kHeight * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-        return toRgba(bytes, kWidth);
+    // The window after the frame's present.
+    static std::vector<Rgba> framePixels() { return readFramebuffer(screenFramebuffer, kWidth); }
+
+    // The used corner of a screen copy, the size of the window: what the scene drew there.
+    static std::vector<Rgba> copyTexels(const Texture* copy) {
+        return readFramebuffer(copy->colourFramebuffer, kWidth);
     }
 
-    // The used corner of a 1024 x 512 screen copy, the size of the window.
-    static std::vector<Rgba> copyTexels(const Texture* copy) {
-        std::vector<uint8_t> bytes(size_t(copy->width) * copy->height * 4);
-        glBindTexture(GL_TEXTURE_2D, copy->glName);
+    static std::vector<Rgba> readFramebuffer(uint32_t framebuffer, int rowLength) {
+        std::vector<uint8_t> bytes(size_t(kWidth) * kHeight * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-        return toRgba(bytes, copy->width);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        forgetAppliedState();
+        return toRgba(bytes, rowLength);
     }
 
     static std::vector<Rgba> toRgba(const std::vector<uint8_t>& bytes, int rowLength) {
@@ -155,21 +163,21 @@ TEST_F(HollowWorldPicture, FadeInMultipliesThePictureBlueFirst) {
 TEST_F(HollowWorldPicture, ColumnsAndParticlesFillThePicture) {
     drawAt(15.0f);
     EXPECT_GT(litShare(framePixels()), 0.95);
-    EXPECT_EQ(planetListCalls, 1);
-    EXPECT_EQ(cubeListCalls, 0);
+    EXPECT_EQ(planetDraws, 1);
+    EXPECT_EQ(cubeDraws, 0);
     // Most of the 3 512 sprites lie in front of the eye; each is one quad.
-    EXPECT_GT(quadIndicesDrawn / 4, 1500);
-    EXPECT_LE(quadIndicesDrawn / 4, 3512);
+    EXPECT_GT(spriteCorners / 4, 1500);
+    EXPECT_LE(spriteCorners / 4, 3512);
 }
 
 TEST_F(HollowWorldPicture, CubesComeInAtDemoTimeSixteenAndAHalf) {
     drawAt(16.49f);
-    EXPECT_EQ(cubeListCalls, 0);
+    EXPECT_EQ(cubeDraws, 0);
     drawAt(16.5f);
     // The large cube's inner walls and glow, then the four small cubes.
-    EXPECT_EQ(cubeListCalls, 6);
-    EXPECT_EQ(planetListCalls, 1);
-    EXPECT_GT(quadIndicesDrawn, 0);
+    EXPECT_EQ(cubeDraws, 6);
+    EXPECT_EQ(planetDraws, 1);
+    EXPECT_GT(spriteCorners, 0);
 }
 
 TEST_F(HollowWorldPicture, LargeCubeTurnsOpaqueAndItsGlowFadesOut) {
@@ -179,7 +187,7 @@ TEST_F(HollowWorldPicture, LargeCubeTurnsOpaqueAndItsGlowFadesOut) {
         {16.5f, 0.333f, 1.0f}, {17.5f, 0.333f, 1.0f}, {17.625f, 0.9166f, 0.875f}, {17.75f, 1.0f, 0.0f}};
     for (const Case& c : cases) {
         drawAt(c.T);
-        ASSERT_EQ(cubeListCalls, 6) << "T = " << c.T;
+        ASSERT_EQ(cubeDraws, 6) << "T = " << c.T;
         const float walls[4] = {1.0f, 1.0f, 1.0f, c.wallAlpha};
         const float glow[4] = {c.glow, c.glow, c.glow, 1.0f};
         for (int k = 0; k < 4; ++k) {
@@ -194,25 +202,26 @@ TEST_F(HollowWorldPicture, LargeCubeTurnsOpaqueAndItsGlowFadesOut) {
 
 TEST_F(HollowWorldPicture, AtTheEndOnlyTheCubesAreDrawnAndThePictureReachesCopyB) {
     // Something else in copy B first, so that what is found there comes from this frame.
-    std::vector<uint8_t> red(kWidth * kHeight * 4);
-    for (size_t i = 0; i < red.size(); i += 4)
-        red[i] = 255, red[i + 3] = 255;
-    glBindTexture(GL_TEXTURE_2D, screenCopyB->glName);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, red.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, screenCopyB->colourFramebuffer);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    forgetAppliedState();
 
     drawAt(17.8f);
-    EXPECT_EQ(planetListCalls, 0);
-    EXPECT_EQ(quadIndicesDrawn, 0);
-    EXPECT_EQ(cubeListCalls, 6);
+    EXPECT_EQ(planetDraws, 0);
+    EXPECT_EQ(spriteCorners, 0);
+    EXPECT_EQ(cubeDraws, 6);
 
-    const std::vector<Rgba> shown = framePixels();
+    // The scene's picture, presented into copy B for the cross-fade with its alpha filled.
+    const std::vector<Rgba> drawn = copyTexels(screenCopyA);
     const std::vector<Rgba> copied = copyTexels(screenCopyB);
-    EXPECT_GT(litShare(shown), 0.5);
+    EXPECT_GT(litShare(copied), 0.5);
     int worst = 0;
-    for (size_t i = 0; i < shown.size(); ++i) {
-        worst = std::max({worst, std::abs(shown[i].r - copied[i].r), std::abs(shown[i].g - copied[i].g),
-                          std::abs(shown[i].b - copied[i].b), std::abs(shown[i].a - copied[i].a)});
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        worst = std::max({worst, std::abs(drawn[i].r - copied[i].r), std::abs(drawn[i].g - copied[i].g),
+                          std::abs(drawn[i].b - copied[i].b)});
+        ASSERT_EQ(copied[i].a, 255) << "pixel " << i;
     }
     EXPECT_LE(worst, 1);
 }

@@ -10,6 +10,7 @@
 #include "gl_test_context.h"
 #include "platform/gl.h"
 #include "render/render_flags.h"
+#include "render/render_state.h"
 #include "render/texture_binding.h"
 #include "scenes/scene_resources.h"
 #include "scenes/scenes.h"
@@ -44,17 +45,25 @@ class OpeningPicture : public testing::Test {
         return readPicture();
     }
 
-    static Picture readPicture() {
+    // The window after the present.
+    static Picture readPicture() { return readFramebuffer(screenFramebuffer); }
+
+    static Picture readFramebuffer(uint32_t framebuffer) {
         Picture pixels(4 * kWidth * kHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        forgetAppliedState();
         return pixels;
     }
 
-    // The scene's depth buffer, which the presentation leaves alone: 1 where only the sky is.
+    // The scene's depth, which the presentation leaves alone in the depth texture screen copy A
+    // draws with: 1 where only the sky is.
     static std::vector<float> readDepths() {
         std::vector<float> depths(kWidth * kHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, screenCopyA->framebuffer);
         glReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
+        forgetAppliedState();
         return depths;
     }
 
@@ -155,17 +164,18 @@ TEST_F(OpeningPicture, SameTimeSamePictureWhateverCameBefore) {
 
 TEST_F(OpeningPicture, CapturedPictureArrivesInScreenCopyB) {
     // Something the scene never draws: a red screen copy B.
-    beginScene(blackColour);
-    currentRenderTarget = screenCopyB;
-    fillScreen(1.0f, 0.0f, 0.0f, 1.0f, 0);
-    copyScreenToTexture(screenCopyB);
-    currentRenderTarget = nullptr;
+    glBindFramebuffer(GL_FRAMEBUFFER, screenCopyB->colourFramebuffer);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    forgetAppliedState();
 
     auto readCopyB = [] {
         std::vector<uint8_t> texels(4 * screenCopyB->width * screenCopyB->height);
-        glBindTexture(GL_TEXTURE_2D, screenCopyB->glName);
+        glBindFramebuffer(GL_FRAMEBUFFER, screenCopyB->colourFramebuffer);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glReadPixels(0, 0, screenCopyB->width, screenCopyB->height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        forgetAppliedState();
         return texels;
     };
     // Without the flag and target nothing is copied out.
@@ -174,9 +184,10 @@ TEST_F(OpeningPicture, CapturedPictureArrivesInScreenCopyB) {
     EXPECT_EQ(copy[0], 255);
     EXPECT_EQ(copy[1], 0);
 
-    const Picture picture = drawAt(3.6f, SCENE_COPY_OUT, screenCopyB);
+    drawAt(3.6f, SCENE_COPY_OUT, screenCopyB);
+    const Picture picture = readFramebuffer(screenCopyA->colourFramebuffer);
     copy = readCopyB();
-    // The target's used area holds exactly what lies in the frame buffer's corner.
+    // The target's used area holds exactly the picture the scene drew into screen copy A.
     const int32_t usedWidth = static_cast<int32_t>(screenCopyB->scaleS * screenCopyB->width + 0.5f);
     const int32_t usedHeight = static_cast<int32_t>(screenCopyB->scaleT * screenCopyB->height + 0.5f);
     ASSERT_GT(usedWidth, 0);

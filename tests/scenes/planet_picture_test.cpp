@@ -12,6 +12,7 @@
 #include "platform/gl.h"
 #include "render/math_helpers.h"
 #include "render/render_flags.h"
+#include "render/render_state.h"
 #include "render/texture_binding.h"
 #include "scenes/scenes.h"
 #include "shell/app.h"
@@ -53,13 +54,16 @@ Frame drawScene(float demoTime) {
     openShowOnce();
     const float ease[2] = {1.0f, 1.0f};
     drawPlanetScene(demoTime - 4.0f, demoTime, ease, 0, 0, nullptr);
-    glFinish();
     Frame frame;
     frame.rgba.resize(static_cast<size_t>(kWidth) * kHeight * 4);
     frame.depth.resize(static_cast<size_t>(kWidth) * kHeight);
+    // The picture as presented in the window, and the depth it was drawn with.
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, screenCopyA->framebuffer);
     glReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_FLOAT, frame.depth.data());
+    forgetAppliedState();
     return frame;
 }
 

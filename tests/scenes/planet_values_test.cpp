@@ -28,6 +28,10 @@ void expectSameCamera(const Camera& a, const Camera& b, float demoTime) {
     EXPECT_EQ(a.roll, b.roll) << "T = " << demoTime;
 }
 
+float dot3(const float* a, const float* b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
 // The forest as the scene makes it on a first frame, from a fixed point of the generator.
 struct GeneratedForest {
     PlanetForest forest;
@@ -211,6 +215,59 @@ TEST(PlanetForest, TrunksRiseAlongTheRadiusFromBelowTheGroundToBelowTheCrown) {
         }
         EXPECT_EQ(made.forest.treePictures[j], (j / 2) % 4) << j;
         EXPECT_EQ(made.forest.treeFrames[j], 0.0f) << j;
+    }
+}
+
+// Every trunk a closed square tube: feet 2 size from the bottom and tops size from the top in
+// their colours, each side two triangles, all facing out, so culling either way treats them alike.
+TEST(PlanetForest, TrunkTrianglesCloseASquareTubeFacingOneWay) {
+    const GeneratedForest& made = forestFromState(777u);
+    constexpr int32_t kCount = 40;
+    float growth[kCount];
+    for (int32_t j = 0; j < kCount; j++)
+        growth[j] = 0.05f + 0.95f * static_cast<float>(j) / (kCount - 1);
+    static float positions[kCount * kTrunkVertices * 3];
+    static float colours[kCount * kTrunkVertices * 4];
+    buildTrunkTriangles(made.forest.treeTrunks, growth, kCount, positions, colours);
+    for (int32_t j = 0; j < kCount; j++) {
+        const float* bottom = &made.forest.treeTrunks[j * 6];
+        const float* top = bottom + 3;
+        const float up[3] = {top[0] - bottom[0], top[1] - bottom[1], top[2] - bottom[2]};
+        int32_t feet = 0;
+        for (int32_t v = 0; v < kTrunkVertices; v++) {
+            const float* p = &positions[(j * kTrunkVertices + v) * 3];
+            const float* c = &colours[(j * kTrunkVertices + v) * 4];
+            const float fromBottom[3] = {p[0] - bottom[0], p[1] - bottom[1], p[2] - bottom[2]};
+            const float fromTop[3] = {p[0] - top[0], p[1] - top[1], p[2] - top[2]};
+            const bool foot = std::abs(length3(fromBottom) - 2.0f * growth[j]) < 1e-3f &&
+                              std::abs(dot3(fromBottom, up)) < 1e-3f;
+            const bool crown =
+                std::abs(length3(fromTop) - growth[j]) < 1e-3f && std::abs(dot3(fromTop, up)) < 1e-3f;
+            ASSERT_TRUE(foot != crown) << "tree " << j << " vertex " << v;
+            EXPECT_TRUE(std::equal(c, c + 4, foot ? kTrunkFootColour : kTrunkTopColour)) << j << " " << v;
+            feet += foot;
+        }
+        EXPECT_EQ(feet, kTrunkVertices / 2) << j;
+        float area = 0.0f;
+        for (int32_t i = 0; i < 8; i++) {
+            const float* a = &positions[(j * kTrunkVertices + 3 * i) * 3];
+            const float* b = a + 3;
+            const float* c = a + 6;
+            const float ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+            const float ac[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+            float normal[3];
+            cross3(ab, ac, normal);
+            // Outward is away from the axis through the triangle's centre.
+            const float centre[3] = {(a[0] + b[0] + c[0]) / 3 - bottom[0],
+                                     (a[1] + b[1] + c[1]) / 3 - bottom[1],
+                                     (a[2] + b[2] + c[2]) / 3 - bottom[2]};
+            const float along = dot3(centre, up) / dot3(up, up);
+            const float out[3] = {centre[0] - along * up[0], centre[1] - along * up[1],
+                                  centre[2] - along * up[2]};
+            const float facing = dot3(normal, out);
+            if (i == 0) area = facing;
+            EXPECT_GT(facing * area, 0.0f) << "tree " << j << " triangle " << i;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/gl.h"
 #include "render/math_helpers.h"
 #include "render/render_flags.h"
+#include "render/render_state.h"
 #include "render/texture_binding.h"
 #include "scenes/scene_resources.h"
 #include "scenes/scenes.h"
@@ -111,27 +112,31 @@ class TimelineDrawing : public testing::Test {
     }
 
     // Leaves one flat colour in screen copy B, as an outgoing scene's capture would, and a black
-    // picture on screen.
+    // picture on screen. The copy is cleared first, its depth with it, as the show clears a target
+    // it draws into: the depth the targets share holds whatever the last scene left there.
     static void fillScreenCopyB(float r, float g, float b) {
-        beginScene(blackColour);
+        beginScene(nullptr);
         currentRenderTarget = screenCopyB;
+        clearFrame(blackColour);
         fillScreen(r, g, b, 1.0f, 0);
-        copyScreenToTexture(screenCopyB);
         currentRenderTarget = nullptr;
         beginScene(blackColour);
     }
 
-    // Green level of the picture's centre.
-    static int centreGreen() {
-        uint8_t pixel[4];
-        glReadPixels(160, 90, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-        return pixel[1];
+    static std::vector<uint8_t> readWindow() {
+        std::vector<uint8_t> pixels(320 * 180 * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
+        glReadPixels(0, 0, 320, 180, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        forgetAppliedState();
+        return pixels;
     }
+
+    // Green level of the picture's centre.
+    static int centreGreen() { return readWindow()[(90 * 320 + 160) * 4 + 1]; }
 
     // Pixels of the picture's middle brighter than half.
     static int brightPixelsInTheMiddle() {
-        std::vector<uint8_t> pixels(320 * 180 * 4);
-        glReadPixels(0, 0, 320, 180, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        const std::vector<uint8_t> pixels = readWindow();
         int bright = 0;
         for (int y = 20; y < 160; y++)
             for (int x = 0; x < 320; x++)
@@ -139,11 +144,12 @@ class TimelineDrawing : public testing::Test {
         return bright;
     }
 
-    // The centre texel of screen copy B's used area (the copy holds the 320 x 180 picture).
+    // Screen copy B, whole.
     static std::vector<uint8_t> screenCopyBTexels() {
         std::vector<uint8_t> texels(static_cast<size_t>(screenCopyB->width) * screenCopyB->height * 4);
-        glBindTexture(GL_TEXTURE_2D, screenCopyB->glName);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, screenCopyB->colourFramebuffer);
+        glReadPixels(0, 0, screenCopyB->width, screenCopyB->height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        forgetAppliedState();
         return texels;
     }
 };
@@ -166,6 +172,8 @@ TEST_F(TimelineDrawing, OnlyACapturingCallWritesScreenCopyB) {
         const SceneCall& outgoing = framePlanAt(t).calls[0];
         fillScreenCopyB(1.0f, 0.0f, 1.0f);
         const std::vector<uint8_t> before = screenCopyBTexels();
+        ASSERT_EQ(before[(90 * screenCopyB->width + 160) * 4 + 1], 0) << "copy B holds the magenta";
+        ASSERT_EQ(before[(90 * screenCopyB->width + 160) * 4 + 2], 255) << "copy B holds the magenta";
         drawSceneCall(outgoing, t);
         EXPECT_EQ(screenCopyBTexels() != before, outgoing.captureFlags == SCENE_COPY_OUT);
     }

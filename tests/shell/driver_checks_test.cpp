@@ -1,4 +1,4 @@
-// Extension matching on whole words, and the driver checks' order, texts and anti-alias fallback.
+// The driver checks' order, texts and anti-alias fallback.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,47 +11,8 @@
 #include "shell/window.h"
 
 namespace {
-struct ListingCase {
-    const char* extensions;
-    const char* name;
-    bool listed;
-};
-
-TEST(ExtensionListed, MatchesWholeSpaceSeparatedWordsOnly) {
-    const ListingCase cases[] = {
-        {"GL_ARB_multitexture GL_ARB_shadow GL_ARB_depth_texture", "GL_ARB_shadow", true},
-        {"GL_ARB_multitexture GL_ARB_shadow GL_ARB_depth_texture", "GL_ARB_multitexture", true}, // first word
-        {"GL_ARB_multitexture GL_ARB_shadow GL_ARB_depth_texture", "GL_ARB_depth_texture", true}, // last word
-        {"GL_ARB_multitexture GL_ARB_shadow_ambient GL_ARB_depth_texture", "GL_ARB_shadow",
-         false},                                                        // prefix only
-        {"GL_ARB_shadow_ambient GL_ARB_shadow", "GL_ARB_shadow", true}, // after a longer name
-        {"GL_ARB_multitexture GL_EXT_shadow", "GL_ARB_shadow", false},  // suffix of another name
-        {"XGL_ARB_shadow", "GL_ARB_shadow", false},
-        {"GL_ARB_shadow ", "GL_ARB_shadow", true}, // trailing blank, as drivers often end the string
-        {"GL_ARB_shadow", "GL_ARB_shadow", true},
-        {"", "GL_ARB_shadow", false},
-        {nullptr, "GL_ARB_shadow", false},
-        {"GL_ARB_shadow", nullptr, false},
-        {"GL_ARB_shadow GL_ARB_multitexture", "", false},
-    };
-    for (const ListingCase& c : cases) {
-        EXPECT_EQ(extensionListed(c.extensions, c.name), c.listed)
-            << "\"" << (c.extensions ? c.extensions : "(null)") << "\" / " << (c.name ? c.name : "(null)");
-    }
-}
-
-TEST(HasExtension, ReadsTheCurrentContextsString) {
-    openTestGlContext(64, 64);
-    EXPECT_EQ(hasExtension("GL_ARB_multitexture"), 1);
-    EXPECT_EQ(hasExtension("GL_ARB_multitex"), 0);
-    EXPECT_EQ(hasExtension("GL_NV_no_such_extension"), 0);
-}
-
-constexpr const char* kFullList =
-    "GL_ARB_multisample GL_ARB_multitexture GL_ARB_texture_env_combine GL_ARB_depth_texture GL_ARB_shadow";
-
 DriverFacts completeDriver() {
-    return DriverFacts{kFullList, 8, true, true, true};
+    return DriverFacts{3, 3, true, 16, 4, true};
 }
 
 std::vector<std::string> shownMessages() {
@@ -69,52 +30,44 @@ TEST(DriverChecks, ACompleteDriverPassesSilentlyAndKeepsAntiAlias) {
     EXPECT_EQ(antiAlias, 1);
 }
 
-struct MissingCase {
-    const char* extensions;
-    std::vector<std::string> messages;
-};
-
-TEST(DriverChecks, EachMissingExtensionIsFatalWithItsExactText) {
-    const MissingCase cases[] = {
-        {"GL_ARB_multisample GL_ARB_texture_env_combine GL_ARB_depth_texture GL_ARB_shadow",
-         {"Your display adapter does not support the required extension GL_ARB_multitexture!"}},
-        {"GL_ARB_multisample GL_ARB_multitexture GL_ARB_depth_texture GL_ARB_shadow",
-         {"Your display adapter does not support the required extension  GL_ARB_texture_env_combine!"}},
-        {"GL_ARB_multisample GL_ARB_multitexture GL_ARB_texture_env_combine GL_ARB_shadow",
-         {"Your display adapter does not support GL_ARB_depth_texture"}},
-        {"GL_ARB_multisample GL_ARB_multitexture GL_ARB_texture_env_combine GL_ARB_depth_texture",
-         {"Your display adapter does not support GL_ARB_shadow"}},
-        // A name that only begins a longer one does not count.
-        {"GL_ARB_multisample GL_ARB_multitexture GL_ARB_texture_env_combine GL_ARB_depth_texture "
-         "GL_ARB_shadowy",
-         {"Your display adapter does not support GL_ARB_shadow"}},
+// The renderer needs OpenGL 3.3 with the core profile; a later version passes too.
+TEST(DriverChecks, AnOlderOrCompatibilityOnlyContextIsFatalNamingWhatItOffers) {
+    const struct {
+        int32_t major, minor;
+        bool core;
+        const char* message; // null when it passes
+    } cases[] = {
+        {4, 5, true, nullptr},
+        {3, 3, true, nullptr},
+        {3, 2, true, "Your display adapter does not support OpenGL 3.3 core profile (it offers 3.2)"},
+        {2, 1, false, "Your display adapter does not support OpenGL 3.3 core profile (it offers 2.1)"},
+        {4, 5, false, "Your display adapter does not support OpenGL 3.3 core profile (it offers 4.5)"},
     };
-    for (const MissingCase& c : cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.major << "." << c.minor << (c.core ? " core" : ""));
         ContinuableErrors continuable;
         antiAlias = 0;
         DriverFacts facts = completeDriver();
-        facts.extensions = c.extensions;
+        facts.majorVersion = c.major;
+        facts.minorVersion = c.minor;
+        facts.coreProfile = c.core;
         checkDriverFacts(facts);
-        EXPECT_EQ(shownMessages(), c.messages) << c.extensions;
-        for (const RecordedMessage& message : recordedMessages())
-            EXPECT_EQ(message.icon, MessageIcon::Error);
+        if (!c.message) {
+            EXPECT_TRUE(recordedMessages().empty());
+            continue;
+        }
+        EXPECT_EQ(shownMessages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(recordedMessages()[0].icon, MessageIcon::Error);
     }
 }
 
 TEST(DriverChecks, FailuresAreReportedInTheirOrder) {
     ContinuableErrors continuable;
     antiAlias = 1;
-    checkDriverFacts(DriverFacts{nullptr, 3, false, false, false});
+    checkDriverFacts(DriverFacts{2, 1, false, 3, 0, false});
     const std::vector<std::string> expected = {
-        "Your display adapter does not support the required extension GL_ARB_multitexture!",
-        "Your display adapter does not support the required extension  GL_ARB_texture_env_combine!",
+        "Your display adapter does not support OpenGL 3.3 core profile (it offers 2.1)",
         "Your display adapter has only 3 multitexturing units, and 4 is needed",
-        "Your display adapter does not support GL_ARB_depth_texture",
-        "Your display adapter does not support GL_ARB_shadow",
-        "wglGetProcAddress error on basic opengl 1.2 functions - what the fuck is wrong with your drivers? I "
-        "need 3d "
-        "textures!",
-        "wglGetProcAddress error on multitexture!",
         "Your display adapter does not support GL_ARB_multisample, FSAA is disabled",
         "Error fetching address for wglChoosePixelFormatARB",
     };
@@ -122,24 +75,26 @@ TEST(DriverChecks, FailuresAreReportedInTheirOrder) {
     EXPECT_EQ(antiAlias, 0);
 }
 
-TEST(DriverChecks, MissingMultisamplingOnlyTurnsAntiAliasOffWithOneWarning) {
-    ContinuableErrors continuable;
-    antiAlias = 1;
-    DriverFacts facts = completeDriver();
-    facts.extensions = "GL_ARB_multitexture GL_ARB_texture_env_combine GL_ARB_depth_texture GL_ARB_shadow";
-    checkDriverFacts(facts);
-    ASSERT_EQ(recordedMessages().size(), 1u);
-    EXPECT_EQ(recordedMessages()[0].text,
-              "Your display adapter does not support GL_ARB_multisample, FSAA is disabled");
-    EXPECT_EQ(recordedMessages()[0].icon, MessageIcon::Warning);
-    EXPECT_EQ(antiAlias, 0);
+TEST(DriverChecks, TooFewSamplesOnlyTurnAntiAliasOffWithOneWarning) {
+    for (int32_t samples : {0, 2}) {
+        ContinuableErrors continuable;
+        antiAlias = 1;
+        DriverFacts facts = completeDriver();
+        facts.maxSamples = samples;
+        checkDriverFacts(facts);
+        ASSERT_EQ(recordedMessages().size(), 1u);
+        EXPECT_EQ(recordedMessages()[0].text,
+                  "Your display adapter does not support GL_ARB_multisample, FSAA is disabled");
+        EXPECT_EQ(recordedMessages()[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(antiAlias, 0);
+    }
 }
 
 TEST(DriverChecks, MultisamplingIsNotAskedForWithoutAntiAlias) {
     ContinuableErrors continuable;
     antiAlias = 0;
     DriverFacts facts = completeDriver();
-    facts.extensions = "GL_ARB_multitexture GL_ARB_texture_env_combine GL_ARB_depth_texture GL_ARB_shadow";
+    facts.maxSamples = 0;
     checkDriverFacts(facts);
     EXPECT_TRUE(recordedMessages().empty());
 }
@@ -156,10 +111,20 @@ TEST(DriverChecks, NoFormatChoiceEntryPointTurnsAntiAliasOffWithAWarning) {
     EXPECT_EQ(antiAlias, 0);
 }
 
-TEST(DriverChecksDeathTest, AMissingExtensionEndsTheProgramWithStatusOne) {
+// The facts of the context the test opens, as the show reads them.
+TEST(DriverChecks, TheTestContextIsACompleteDriver) {
+    openTestGlContext(64, 64);
+    const DriverFacts facts = readCurrentDriverFacts();
+    EXPECT_GE(facts.majorVersion * 10 + facts.minorVersion, 33);
+    EXPECT_TRUE(facts.coreProfile);
+    EXPECT_GE(facts.textureUnits, 4);
+    EXPECT_GE(facts.maxSamples, 4);
+}
+
+TEST(DriverChecksDeathTest, AMissingRequirementEndsTheProgramWithStatusOne) {
     unsetenv("FUCK_TRESK");
     DriverFacts facts = completeDriver();
-    facts.extensions = "GL_ARB_multitexture GL_ARB_texture_env_combine GL_ARB_depth_texture";
+    facts.coreProfile = false;
     EXPECT_EXIT(checkDriverFacts(facts), testing::ExitedWithCode(1), "");
 }
 } // namespace

@@ -29,6 +29,8 @@
 extern char** environ;
 
 namespace {
+// Mesa told to offer OpenGL 3.0 at most: the show's start-up checks refuse it.
+constexpr const char* kOldDriver = "MESA_GL_VERSION_OVERRIDE=3.0";
 using Clock = std::chrono::steady_clock;
 
 // Generous: GTK, SDL and llvmpipe start slowly on a busy two-core machine.
@@ -319,9 +321,9 @@ TEST_F(EndToEnd, ClosingTheDialogEndsWithStatusZero) {
     EXPECT_EQ(standardError(), "");
 }
 
-TEST_F(EndToEnd, AMissingRequiredExtensionStopsWithItsMessageAndStatusOne) {
+TEST_F(EndToEnd, ADriverWithoutTheNeededGlStopsWithItsMessageAndStatusOne) {
     ASSERT_NE(x.display, nullptr) << "needs an X display";
-    start({"MESA_EXTENSION_OVERRIDE=-GL_ARB_shadow"});
+    start({kOldDriver});
     const Window dialog = findWindow("--name '^Vaskorine$'");
     ASSERT_NE(dialog, 0u) << "no setup dialog";
     ASSERT_TRUE(pressKeyUntil(dialog, "Return", [&] { return !viewable(dialog); })) << "Enter did not run";
@@ -338,7 +340,8 @@ TEST_F(EndToEnd, AMissingRequiredExtensionStopsWithItsMessageAndStatusOne) {
     ASSERT_TRUE(pressKeyUntil(box, "Return", [this] { return exited(); })) << "the box did not close";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(standardError(), "error: Your display adapter does not support GL_ARB_shadow\n");
+    EXPECT_EQ(standardError(),
+              "error: Your display adapter does not support OpenGL 3.3 core profile (it offers 3.0)\n");
 }
 
 TEST_F(EndToEnd, WithoutADisplayTheReasonGoesToStandardErrorAndNothingWaits) {
@@ -363,8 +366,7 @@ TEST_F(EndToEnd, StopSignalsEndTheProgramPromptlyWhereverItIs) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
         const std::string where = c.where;
-        start(where == "a message box" ? std::vector<std::string>{"MESA_EXTENSION_OVERRIDE=-GL_ARB_shadow"}
-                                       : std::vector<std::string>{});
+        start(where == "a message box" ? std::vector<std::string>{kOldDriver} : std::vector<std::string>{});
         const Window dialog = findWindow("--name '^Vaskorine$'");
         ASSERT_NE(dialog, 0u) << "no setup dialog";
         if (where == "a message box") {

@@ -8,6 +8,7 @@
 
 #include "assets/texture.h"
 #include "geometry/mesh.h"
+#include "gl_probe.h"
 #include "gl_test_context.h"
 #include "message_box_recorder.h"
 #include "platform/gl.h"
@@ -54,7 +55,18 @@ TEST(Precalculate, MakesEveryResourceBehindThirtyFiveLoadingBarSteps) {
          {boxMesh, sphereMesh, wrappedSphereMesh, openSphereMesh, gridMesh, tubeMesh, bevelledCubeMesh})
         EXPECT_NE(mesh, nullptr);
     EXPECT_NE(sepiaProgram.glName, 0u);
-    EXPECT_NE(sepiaVertexProgram.glName, 0u);
+    EXPECT_NE(edgeBothPassesProgram.glName, 0u);
+    EXPECT_NE(presentImageProgram.glName, 0u);
+    // Screen copy A, its spare and the shared depth can be drawn into; every target starts blank,
+    // with none of the loading bar's frames in it (the trails lay screen copy C over the picture
+    // before anything else is drawn there).
+    for (const Texture* target : {screenCopyA, screenCopySpare, screenCopyB, screenCopyC, target256}) {
+        EXPECT_NE(target->framebuffer, 0u);
+        // Where the bar would lie: from the left edge, across the middle of the window's band.
+        for (int x : {2, 40, 100})
+            EXPECT_EQ(readTargetPixel(target, x, 120), (Rgba{0, 0, 0, 0})) << "x " << x;
+    }
+    EXPECT_TRUE(glIsTexture(depthTexture.glName));
 }
 
 TEST(PrecalculateDeathTest, MissingDataPackStopsAtTheFirstTexture) {

@@ -14,6 +14,7 @@
 #include "platform/errors.h"
 #include "platform/gl.h"
 #include "platform/video.h"
+#include "render/render_state.h"
 #include "shell/app.h"
 #include "shell/keys.h"
 #include "shell/main_loop.h"
@@ -56,6 +57,14 @@ XWindowFacts xWindowFacts(PlatformWindow* window) {
 GLint glInteger(GLenum name) {
     GLint value = 0;
     glGetIntegerv(name, &value);
+    return value;
+}
+
+// A size of the window's own back buffer (its colour, depth or stencil bits).
+GLint backBufferBits(GLenum attachment, GLenum size) {
+    GLint value = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, size, &value);
     return value;
 }
 
@@ -119,7 +128,9 @@ TEST_F(ShowWindow, FirstWindowHasTheModesClientAreaAndAContext) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], mode.width);
     EXPECT_EQ(viewport[3], mode.height);
-    EXPECT_NE(glGetString(GL_EXTENSIONS), nullptr);
+    // OpenGL 3.3 or later, core profile.
+    EXPECT_GE(glInteger(GL_MAJOR_VERSION) * 10 + glInteger(GL_MINOR_VERSION), 33);
+    EXPECT_TRUE(glInteger(GL_CONTEXT_PROFILE_MASK) & GL_CONTEXT_CORE_PROFILE_BIT);
     EXPECT_TRUE(recordedMessages().empty());
 }
 
@@ -146,17 +157,14 @@ TEST_F(ShowWindow, FinalWindowReplacesTheFirstWithAlphaDepthAndNoStencil) {
     EXPECT_EQ(facts.height, mode.height);
     EXPECT_EQ(SDL_GL_GetCurrentWindow(), sdlWindow(final));
 
-    EXPECT_EQ(glInteger(GL_ALPHA_BITS), 8);
-    EXPECT_GE(glInteger(GL_DEPTH_BITS), 16);
-    EXPECT_EQ(glInteger(GL_STENCIL_BITS), 0);
+    EXPECT_EQ(backBufferBits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE), 8);
+    EXPECT_GE(backBufferBits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE), 16);
+    EXPECT_EQ(backBufferBits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE), 0);
     EXPECT_EQ(glInteger(GL_SAMPLES), 0);
     GLboolean doubleBuffered = GL_FALSE;
     glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
     EXPECT_TRUE(doubleBuffered);
-    EXPECT_NE(activeTextureARB, nullptr);
-    EXPECT_NE(clientActiveTextureARB, nullptr);
-    EXPECT_NE(multiTexCoord2fARB, nullptr);
-    EXPECT_NE(texImage3D, nullptr);
+    EXPECT_TRUE(glInteger(GL_CONTEXT_PROFILE_MASK) & GL_CONTEXT_CORE_PROFILE_BIT);
 }
 
 TEST_F(ShowWindow, AntiAliasGivesFourSamples) {
@@ -166,7 +174,7 @@ TEST_F(ShowWindow, AntiAliasGivesFourSamples) {
     EXPECT_EQ(antiAlias, 1);
     EXPECT_EQ(glInteger(GL_SAMPLE_BUFFERS), 1);
     EXPECT_EQ(glInteger(GL_SAMPLES), 4);
-    EXPECT_EQ(glInteger(GL_ALPHA_BITS), 8);
+    EXPECT_EQ(backBufferBits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE), 8);
 }
 
 TEST_F(ShowWindow, AnImpossibleFormatIsFatalWithTheFsaaHint) {
@@ -266,8 +274,10 @@ TEST_F(ShowWindow, FramesAreDrawnAndPresentedUntilEsc) {
     openShowWindow();
     prepareShowResources();
     demoRunning = 1;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
+    forgetAppliedState();
     platformSwapBuffers();
     std::thread viewer([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -278,6 +288,7 @@ TEST_F(ShowWindow, FramesAreDrawnAndPresentedUntilEsc) {
     EXPECT_EQ(quitRequested.load(), 1);
     // The last presented frame is the show's first picture (its clock stands at 0 without
     // music), dark where the red one was.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glReadBuffer(GL_FRONT);
     unsigned char pixel[4] = {255, 255, 255, 255};
     glReadPixels(screenWidth / 2, screenHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);

@@ -8,6 +8,8 @@
 
 #include "platform/errors.h"
 #include "platform/gl.h"
+#include "render/program_variants.h"
+#include "render/render_state.h"
 #include "shell/app.h"
 
 namespace {
@@ -21,7 +23,9 @@ void openTestGlContext(int width, int height) {
             ADD_FAILURE() << "SDL_Init: " << SDL_GetError();
             std::abort();
         }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -40,7 +44,8 @@ void openTestGlContext(int width, int height) {
             ADD_FAILURE() << "SDL_GL_CreateContext: " << SDL_GetError();
             std::abort();
         }
-        fetchEntryPoints();
+        // As at start-up: the show's program variants exist before anything draws.
+        prepareShowPrograms();
     } else {
         SDL_SetWindowSize(testWindow, width, height);
     }
@@ -48,6 +53,8 @@ void openTestGlContext(int width, int height) {
     SDL_PumpEvents();
     screenWidth = width;
     screenHeight = height;
+    screenFramebuffer = 0;
+    forgetAppliedState();
 }
 
 void swapTestWindow() {

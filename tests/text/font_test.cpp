@@ -12,6 +12,7 @@
 #include "message_box_recorder.h"
 #include "platform/gl.h"
 #include "render/render_flags.h"
+#include "render/render_state.h"
 #include "shell/app.h"
 #include "test_jpeg.h"
 #include "text/font.h"
@@ -79,16 +80,21 @@ struct Picture {
 Picture readPicture() {
     Picture p;
     p.rgba.resize(kWidth * kHeight * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+    forgetAppliedState();
     return p;
 }
 
-void clearWindow() {
+void clearPicture() {
     currentRenderTarget = nullptr;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, kWidth, kHeight);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glColor4f(1, 1, 1, 1);
+    forgetAppliedState();
+    setColour(1, 1, 1, 1);
 }
 
 constexpr float kRed[4] = {1, 0, 0, 1};
@@ -101,11 +107,12 @@ struct FontLayout : testing::Test {
         viewportFraction = 1.0f;
         const std::string path = writeFontImage("ostravel_font_layout.jpg", standardInk);
         font = loadFont(path.c_str(), path.c_str(), nullptr, fontCharacterTable);
+        std::remove(path.c_str()); // loaded: the picture is no longer needed
     }
     // Draws text at the origin with the callers' blending and returns the picture.
     static Picture draw(const char* text, int centred = 0, float spacing = 1.0f,
                         const float* colours = nullptr, const float* offsets = nullptr, int rotate90 = 0) {
-        clearWindow();
+        clearPicture();
         printText(font, 0.0f, 0.0f, rotate90, 0.0f, kSize, spacing, centred, colours, offsets, RF_ALPHA_BLEND,
                   "%s", text);
         return readPicture();
@@ -129,6 +136,7 @@ TEST(FontMetrics, WidthIsTheInkedSpanOverTheCellWidth) {
     });
     ContinuableErrors continuable;
     Font* font = loadFont(path.c_str(), path.c_str(), nullptr, fontCharacterTable);
+    std::remove(path.c_str()); // loaded: the picture is no longer needed
     EXPECT_TRUE(recordedMessages().empty());
     struct Case {
         unsigned char ch;
@@ -168,6 +176,7 @@ TEST(FontMetrics, CellWithoutTwoInkedColumnsIsFatalWithItsNumbers) {
     });
     ContinuableErrors continuable;
     Font* font = loadFont(path.c_str(), path.c_str(), nullptr, fontCharacterTable);
+    std::remove(path.c_str()); // loaded: the picture is no longer needed
     ASSERT_EQ(recordedMessages().size(), 2u);
     EXPECT_EQ(recordedMessages()[0].text,
               "les erreurs du not finding le start/end of font no 113, start=-1, end=-1");
@@ -227,24 +236,22 @@ TEST_F(FontLayout, CharactersTakeTheirColoursAndOffsets) {
 }
 
 TEST_F(FontLayout, NullColoursUseTheCurrentColourAndWhiteIsLeftAfterwards) {
-    clearWindow();
-    glColor4f(0, 0, 1, 1);
+    clearPicture();
+    setColour(0, 0, 1, 1);
     printText(font, 0.0f, 0.0f, 0, 0.0f, kSize, 1.0f, 0, nullptr, nullptr, RF_ALPHA_BLEND, "a");
     const Picture p = readPicture();
     EXPECT_GE(p.leftmost(2), 0);
     EXPECT_EQ(p.leftmost(0), -1);
 
-    glColor4f(1, 1, 1, 1);
+    setColour(1, 1, 1, 1);
     const float colours[2][4] = {{1, 0, 0, 0.5f}, {0, 1, 0, 1}};
     printText(font, 0.0f, 0.0f, 0, 0.0f, kSize, 1.0f, 0, &colours[0][0], nullptr, RF_ALPHA_BLEND, "ab");
-    GLfloat colour[4];
-    glGetFloatv(GL_CURRENT_COLOR, colour);
     for (int i = 0; i < 4; i++)
-        EXPECT_EQ(colour[i], 1.0f);
+        EXPECT_EQ(renderState.colour[i], 1.0f);
 }
 
 TEST_F(FontLayout, FormattedArgumentsAreDrawn) {
-    clearWindow();
+    clearPicture();
     printText(font, 0.0f, 0.0f, 0, 0.0f, kSize, 1.0f, 0, nullptr, nullptr, RF_ALPHA_BLEND, "%c%d", 'a', 7);
     const Picture formatted = readPicture();
     EXPECT_EQ(formatted.rgba, draw("a7").rgba);

@@ -42,6 +42,7 @@ Texture* imageTexture(int width, int height, int allocatedWidth, int allocatedHe
     glBindTexture(GL_TEXTURE_2D, texture->glName);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, allocatedWidth, allocatedHeight, GL_RGBA, GL_UNSIGNED_BYTE,
                     texels.data());
+    forgetAppliedState();
     return texture;
 }
 
@@ -79,8 +80,8 @@ TEST_F(OverlayTest, ImageIsShownUprightOverTheBandOnly) {
     EXPECT_TRUE(colourNear(bandPixel(0.0f, 1.0f), kRed));
     EXPECT_TRUE(colourNear(bandPixel(1.0f, 0.0f), kYellow));
     EXPECT_TRUE(colourNear(readPixel(100, kBandBottom - 1), {0, 0, 0, 255})); // bars untouched
-    EXPECT_EQ(getInteger(GL_MATRIX_MODE), GL_MODELVIEW);
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST)); // state restored
+    EXPECT_TRUE(renderState.depthTest);                                       // state restored
+    EXPECT_TRUE(renderState.cullFace);
 }
 
 TEST_F(OverlayTest, BrightnessDarkensAndFadesByAlpha) {
@@ -97,22 +98,22 @@ TEST_F(OverlayTest, BrightnessDarkensAndFadesByAlpha) {
 TEST_F(OverlayTest, WhiteImageMultipliedLeavesThePictureUnchanged) {
     setOrtho2D();
     applyRenderFlags(RF_NO_DEPTH_TEST);
-    glBegin(GL_TRIANGLES);
-    glColor3f(1.0f, 0.5f, 0.0f);
-    glVertex2f(-1.0f, -1.0f);
-    glColor3f(0.0f, 0.25f, 1.0f);
-    glVertex2f(1.0f, -1.0f);
-    glColor3f(0.5f, 1.0f, 0.75f);
-    glVertex2f(0.0f, 1.0f);
-    glEnd();
+    const float corners[3][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {0.0f, 1.0f}};
+    const float colours[3][3] = {{1.0f, 0.5f, 0.0f}, {0.0f, 0.25f, 1.0f}, {0.5f, 1.0f, 0.75f}};
+    drawVertices(Primitive::Triangles,
+                 VertexInput{&corners[0][0], 2, nullptr, &colours[0][0], 3, nullptr, 0, nullptr, 3});
     std::vector<uint8_t> before(static_cast<size_t>(kWidth) * kHeight * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, before.data());
+    forgetAppliedState();
 
     Texture* white = imageTexture(4, 4, 4, 4, std::vector<Rgba>(16, Rgba{255, 255, 255, 255}));
     drawOverlay(white, 1.0f, RF_MULTIPLY);
 
     std::vector<uint8_t> after(before.size());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, after.data());
+    forgetAppliedState();
     size_t differing = 0;
     for (size_t i = 0; i < after.size(); ++i) {
         if (after[i] != before[i] && differing++ < 5) {
@@ -135,7 +136,7 @@ TEST_F(OverlayTest, ScreenCopyComesBackUprightAndInPlace) {
         Rgba colour;
     } quadrants[] = {{-1, -1, kRed}, {0, -1, kGreen}, {-1, 0, kBlue}, {0, 0, kYellow}};
     for (const auto& q : quadrants) {
-        glColor4ub(q.colour[0], q.colour[1], q.colour[2], 255);
+        setColour(q.colour[0] / 255.0f, q.colour[1] / 255.0f, q.colour[2] / 255.0f, 1.0f);
         drawRectangle(q.x0, q.y0, q.x0 + 1, q.y0 + 1);
     }
     copyScreenToTexture(copy);

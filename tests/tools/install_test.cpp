@@ -76,8 +76,10 @@ TEST(Install, DebianPackageDependsOnRuntimeLibrariesOnly) {
     ASSERT_FALSE(deb.empty());
     const std::string depends = output("dpkg-deb -f " + deb.string() + " Depends");
     for (const char* package :
-         {"libsdl2-2.0-0", "libgtk-3-0", "libmpg123-0", "libjpeg62-turbo", "libglu1-mesa", "libgl1-mesa-dri"})
+         {"libsdl2-2.0-0", "libgtk-3-0", "libmpg123-0", "libjpeg62-turbo", "libepoxy0", "libgl1-mesa-dri"})
         EXPECT_NE(depends.find(package), std::string::npos) << package << " in: " << depends;
+    // GL entry points come through libepoxy; nothing of GLU is left to depend on.
+    EXPECT_EQ(depends.find("libglu"), std::string::npos) << depends;
     EXPECT_EQ(depends.find("-dev"), std::string::npos) << depends;
     const std::string contents = output("dpkg-deb -c " + deb.string());
     for (const char* file :

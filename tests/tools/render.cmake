@@ -34,3 +34,15 @@ ostravel_add_benchmark(bench_tools_png_writer ${CMAKE_CURRENT_LIST_DIR}/png_writ
 if(TARGET bench_tools_png_writer)
   target_link_libraries(bench_tools_png_writer PRIVATE ostravel_render_lib)
 endif()
+
+# The contact sheet's layout, labels and file from known tiles.
+ostravel_add_test(test_tools_sheet_writer ${CMAKE_CURRENT_LIST_DIR}/sheet_writer_test.cpp)
+target_link_libraries(test_tools_sheet_writer PRIVATE ostravel_render_lib)
+
+# The show's frames against the frames recorded in tests/tools/data/reference_frames.
+find_package(PNG REQUIRED)
+ostravel_add_test(test_tools_reference_frames ${CMAKE_CURRENT_LIST_DIR}/reference_frames_test.cpp)
+target_link_libraries(test_tools_reference_frames PRIVATE PNG::PNG)
+target_compile_definitions(test_tools_reference_frames PRIVATE OSTRAVEL_RENDER_PATH="$<TARGET_FILE:ostravel-render>"
+  OSTRAVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+add_dependencies(test_tools_reference_frames ostravel-render)

@@ -15,6 +15,7 @@
 #include "assets/texture.h"
 #include "gl_test_context.h"
 #include "platform/gl.h"
+#include "render/render_state.h"
 #include "render/shaders.h"
 #include "renderer_run.h"
 #include "shell/app.h"
@@ -94,6 +95,7 @@ TEST_F(FullDetailPasses, EdgeNeighboursAreTheSameShareOfThePictureAtEverySize) {
         GLint allocated = 0;
         glBindTexture(GL_TEXTURE_2D, screenCopyA->glName);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &allocated);
+        forgetAppliedState();
         EXPECT_EQ(allocated, c.copyWidth) << describe(c);
         setUpPostProcessing(screenCopyA);
         EXPECT_EQ(depthTexture.width, c.copyWidth) << describe(c);
@@ -103,9 +105,11 @@ TEST_F(FullDetailPasses, EdgeNeighboursAreTheSameShareOfThePictureAtEverySize) {
         // The pass runs as one program or as two, by the view's size: the one that ran has its
         // radius set.
         for (const EdgeProgram* program : {&edgeCrossProgram, &edgeBothPassesProgram}) {
-            glProgramUniform1f(program->glName, program->radiusx, 0.0f);
-            glProgramUniform1f(program->glName, program->radiusy, 0.0f);
+            glUseProgram(program->glName);
+            glUniform1f(program->radiusx, 0.0f);
+            glUniform1f(program->radiusy, 0.0f);
         }
+        glUseProgram(0);
         edgePostProcess(0.0f, 1.0f);
         float crossX = 0.0f, crossY = 0.0f;
         glGetUniformfv(edgeCrossProgram.glName, edgeCrossProgram.radiusx, &crossX);

@@ -2,7 +2,6 @@
 // message and status 1, a failed write leaves what was at the path, and a stop signal leaves only
 // whole frames.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "assets/pack_directory.h"
+#include "png_file.h"
 #include "renderer_run.h"
 #include "test_jpeg.h"
 
@@ -133,13 +133,7 @@ TEST(RendererOutput, FailedWriteLeavesWhatWasAtThePath) {
 }
 
 bool wholePng(const fs::path& path) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
+    return readPngRgb(path.string()).width > 0;
 }
 
 // SIGTERM in the middle of a range: the frame in progress is finished or not written, never cut.

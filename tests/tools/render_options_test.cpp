@@ -238,3 +238,62 @@ TEST(RenderOptions, StatsNeedARangeAndARangeWithoutStatsNeedsOutput) {
 TEST(RenderOptions, HelpNamesStats) {
     EXPECT_NE(std::string(renderUsage()).find("--stats"), std::string::npos);
 }
+
+TEST(RenderOptions, SheetTakesARangeAndAStep) {
+    struct Case {
+        std::vector<const char*> args;
+        float from, to, step;
+        bool whole;
+    } cases[] = {
+        {{"--from", "0", "--to", "27", "--step", "0.25", "--size", "160x90", "--sheet", "show.png"},
+         0.0f,
+         27.0f,
+         0.25f,
+         false},
+        {{"--whole", "--step", "0.0625", "--sheet", "out/SHOW.PNG", "--quiet"}, 0.0f, 0.0f, 0.0625f, true},
+    };
+    for (const Case& c : cases) {
+        RenderOptions options;
+        std::string error;
+        ASSERT_TRUE(parse(c.args, &options, &error)) << error;
+        EXPECT_EQ(options.output, OutputKind::Sheet);
+        EXPECT_FALSE(options.single);
+        EXPECT_FLOAT_EQ(options.from, c.from);
+        EXPECT_FLOAT_EQ(options.to, c.to);
+        EXPECT_FLOAT_EQ(options.step, c.step);
+        EXPECT_EQ(options.whole, c.whole);
+        EXPECT_EQ(options.out, c.args[c.args.size() - (c.whole ? 2 : 1)]);
+    }
+}
+
+TEST(RenderOptions, BadSheetRequestsAreRefusedWithAReason) {
+    const struct {
+        std::vector<const char*> args;
+        const char* reason;
+    } bad[] = {
+        {{"--from", "0", "--to", "1", "--sheet", "a.png"}, "--step"},
+        {{"--from", "0", "--to", "1", "--step", "0.25", "--out", "frames"}, "--sheet"},
+        {{"--from", "0", "--to", "1", "--step", "0", "--sheet", "a.png"}, "--step"},
+        {{"--from", "0", "--to", "1", "--step", "-0.5", "--sheet", "a.png"}, "--step"},
+        {{"--from", "0", "--to", "1", "--step", "0.25", "--sheet", "a.jpg"}, "--sheet"},
+        {{"--from", "0", "--to", "1", "--step", "0.25", "--fps", "30", "--sheet", "a.png"}, "--fps"},
+        {{"--from", "0", "--to", "1", "--step", "0.25", "--out", "b.png", "--sheet", "a.png"}, "--out"},
+        {{"--from", "0", "--to", "1", "--step", "0.25", "--stats", "--sheet", "a.png"}, "--stats"},
+        {{"--time", "1", "--step", "0.25", "--sheet", "a.png"}, "--time"},
+        {{"--from", "0", "--step", "0.25", "--sheet", "a.png"}, "--from A --to B"},
+        {{"--whole", "--from", "0", "--to", "1", "--step", "0.25", "--sheet", "a.png"}, "--whole"},
+        {{"--from", "2", "--to", "1", "--step", "0.25", "--sheet", "a.png"}, "--to"},
+        {{"--from", "0", "--to", "27", "--step", "1e-6", "--sheet", "a.png"}, "too many"},
+    };
+    for (const auto& c : bad) {
+        RenderOptions options;
+        std::string error;
+        EXPECT_FALSE(parse(c.args, &options, &error)) << c.reason;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST(RenderOptions, HelpNamesTheSheet) {
+    for (const char* option : {"--sheet", "--step"})
+        EXPECT_NE(std::string(renderUsage()).find(option), std::string::npos) << option;
+}

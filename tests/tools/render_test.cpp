@@ -1,70 +1,55 @@
 // The offline renderer end to end: real frames of the show as PNG files.
 #include <gtest/gtest.h>
-#include <png.h>
+#include <sys/wait.h>
 
-#include "renderer_run.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
+
+#include "png_file.h"
+#include "renderer_run.h"
 
 const char* const kRendererTestPrefix = "render_test_";
 
 namespace {
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    int brightAround(int cx, int cy, int radius) const {
-        int count = 0;
-        for (int y = cy - radius; y < cy + radius; y++)
-            for (int x = cx - radius * 3; x < cx + radius * 3; x++) {
-                const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-                count += p[0] > 160 && p[1] > 160 && p[2] > 160;
-            }
-        return count;
-    }
-    int maxValue() const {
-        int m = 0;
-        for (uint8_t v : rgb)
-            m = v > m ? v : m;
-        return m;
-    }
-};
+// Pixels with every channel above 160 in a box 6 radius wide and 2 radius high around (cx, cy).
+int brightAround(const RgbPicture& picture, int cx, int cy, int radius) {
+    int count = 0;
+    for (int y = cy - radius; y < cy + radius; y++)
+        for (int x = cx - radius * 3; x < cx + radius * 3; x++) {
+            const uint8_t* p = &picture.rgb[(static_cast<size_t>(y) * picture.width + x) * 3];
+            count += p[0] > 160 && p[1] > 160 && p[2] > 160;
+        }
+    return count;
+}
 
-Picture readPng(const std::string& path) {
-    Picture picture;
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-    image.format = PNG_FORMAT_RGB;
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return picture;
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    return picture;
+int maxValue(const RgbPicture& picture) {
+    int m = 0;
+    for (uint8_t v : picture.rgb)
+        m = v > m ? v : m;
+    return m;
 }
 } // namespace
 
 TEST(OfflineRenderer, TitleFrameShowsBrightTextAroundTheCentre) {
     ASSERT_EQ(runRenderer("--time 1.5 --size 320x180 --out " + ownName("render_title.png")), 0)
         << readFile(ownName("stderr.txt"));
-    const Picture picture = readPng(ownName("render_title.png"));
+    const RgbPicture picture = readPngRgb(ownName("render_title.png"));
     ASSERT_EQ(picture.width, 320);
     ASSERT_EQ(picture.height, 180);
-    EXPECT_GT(picture.brightAround(160, 90, 20), 50);
+    EXPECT_GT(brightAround(picture, 160, 90, 20), 50);
 }
 
 TEST(OfflineRenderer, FrameAfterTheEndIsBlack) {
     ASSERT_EQ(runRenderer("--time 27.5 --size 320x180 --out " + ownName("render_end.png")), 0)
         << readFile(ownName("stderr.txt"));
-    const Picture picture = readPng(ownName("render_end.png"));
+    const RgbPicture picture = readPngRgb(ownName("render_end.png"));
     ASSERT_EQ(picture.width, 320);
-    EXPECT_LE(picture.maxValue(), 2);
+    EXPECT_LE(maxValue(picture), 2);
 }
 
 TEST(OfflineRenderer, SameTimeGivesIdenticalFiles) {
@@ -83,9 +68,48 @@ TEST(OfflineRenderer, RangeWritesNumberedFramesInOrder) {
     for (int i = 0; i <= 6; i++) {
         char name[64];
         std::snprintf(name, sizeof name, "render_range/%06d.png", i);
-        EXPECT_EQ(readPng(name).width, 160) << name;
+        EXPECT_EQ(readPngRgb(name).width, 160) << name;
     }
     EXPECT_TRUE(readFile("render_range/000007.png").empty());
+}
+
+// A contact sheet of three moments: its first tile is the frame a single render makes of the same
+// moment (both drawn first after start-up), the next tiles follow in time, each labelled.
+TEST(OfflineRenderer, SheetHoldsTheRangesFramesInOrderWithLabels) {
+    ASSERT_EQ(
+        runRenderer("--from 1 --to 1.5 --step 0.25 --size 64x36 --quiet --sheet " + ownName("sheet.png")), 0)
+        << readFile(ownName("stderr.txt"));
+    ASSERT_EQ(runRenderer("--time 1 --size 64x36 --out " + ownName("first.png")), 0)
+        << readFile(ownName("stderr.txt"));
+    const RgbPicture sheet = readPngRgb(ownName("sheet.png"));
+    const RgbPicture first = readPngRgb(ownName("first.png"));
+    // Three tiles of 64 x 36 with a 16-pixel label strip each, two to a row.
+    ASSERT_EQ(sheet.width, 128);
+    ASSERT_EQ(sheet.height, 2 * (36 + 16));
+    ASSERT_EQ(first.width, 64);
+    auto tile = [&](int index) {
+        std::vector<uint8_t> rgb;
+        const int left = (index % 2) * 64, top = (index / 2) * 52;
+        for (int y = top; y < top + 36; y++)
+            rgb.insert(rgb.end(), sheet.rgb.begin() + (static_cast<size_t>(y) * 128 + left) * 3,
+                       sheet.rgb.begin() + (static_cast<size_t>(y) * 128 + left + 64) * 3);
+        return rgb;
+    };
+    EXPECT_EQ(tile(0), first.rgb);
+    EXPECT_NE(tile(1), tile(0));
+    EXPECT_NE(tile(2), tile(1));
+    // Each label strip carries light text; the empty fourth cell none.
+    auto ink = [&](int index) {
+        int count = 0;
+        const int left = (index % 2) * 64, top = (index / 2) * 52 + 36;
+        for (int y = top; y < top + 16; y++)
+            for (int x = left; x < left + 64; x++)
+                count += sheet.rgb[(static_cast<size_t>(y) * 128 + x) * 3] > 128;
+        return count;
+    };
+    for (int i = 0; i < 3; i++)
+        EXPECT_GT(ink(i), 10) << "tile " << i;
+    EXPECT_EQ(ink(3), 0);
 }
 
 // The lines --stats prints for a window: its name, then the frame count and eight figures.
@@ -160,7 +184,7 @@ TEST(OfflineRenderer, StatsWithOutputStillWriteTheFrames) {
     for (int i = 0; i <= 6; i++) {
         char name[64];
         std::snprintf(name, sizeof name, "render_stats_frames/%06d.png", i);
-        EXPECT_EQ(readPng(name).width, 160) << name;
+        EXPECT_EQ(readPngRgb(name).width, 160) << name;
     }
 }
 

@@ -1,6 +1,5 @@
 // Captures to video files end to end: the real renderer writes them, libavformat reads them back.
 #include <gtest/gtest.h>
-#include <png.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -27,6 +26,7 @@ extern "C" {
 #include <vector>
 
 #include "platform/music_stream.h"
+#include "png_file.h"
 #include "renderer_run.h"
 #include "sound/music.h"
 
@@ -40,20 +40,6 @@ constexpr double kSecondsPerPattern = 960.0 / 142.0;
 bool exists(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
-}
-
-std::vector<uint8_t> readPngRgb(const std::string& path, int* width, int* height) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    std::vector<uint8_t> rgb;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return rgb;
-    image.format = PNG_FORMAT_RGB;
-    rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-    *width = static_cast<int>(image.width);
-    *height = static_cast<int>(image.height);
-    return rgb;
 }
 
 double psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
@@ -275,9 +261,7 @@ TEST_P(VideoCapture, OnePatternHoldsEveryFrameAndTheSoundtrackInSync) {
         std::snprintf(arguments, sizeof arguments, "--time %.9g --size 320x180 --out %s", times[i],
                       png.c_str());
         ASSERT_EQ(runRenderer(arguments), 0) << readFile(ownName("stderr.txt"));
-        int width = 0, height = 0;
-        const std::vector<uint8_t> expected = readPngRgb(png, &width, &height);
-        EXPECT_GT(psnr(*pictures[i], expected), 30.0) << "at demo time " << times[i];
+        EXPECT_GT(psnr(*pictures[i], readPngRgb(png).rgb), 30.0) << "at demo time " << times[i];
     }
 }
 

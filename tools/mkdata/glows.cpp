@@ -46,12 +46,19 @@ AtmosSample atmosAt(double x, double y) {
     return {colour, alpha};
 }
 
-// A cumulus-like puff: a radial falloff broken up by noise, lit from its middle.
+// A cumulus-like puff: a round soft body with lumpy edges, densest in the middle but with no flat
+// opaque plateau, so that a cloud of them builds up gradually instead of saturating after a few
+// layers.
 double puffDensity(double x, double y, uint32_t seed) {
     double r = std::sqrt(x * x + y * y);
-    double n = fractalNoise(x * 2.5 + 11.0, y * 2.5 + 3.0, 0.5, 5, 0.55, seed);
-    double d = 1.0 - r * (1.15 - 0.45 * n);
-    return clamp01(d * 1.6) * edgeWindow(r);
+    double n = fractalNoise(x * 1.8 + 11.0, y * 1.8 + 3.0, 0.5, 3, 0.5, seed);
+    double d = 1.0 - r * (1.25 - 0.5 * n);
+    return smoothstep(0.0, 1.0, d) * edgeWindow(r);
+}
+
+// Fine structure inside the puff, kept faint: enough to break up a flat fill, not a sponge.
+double puffGrain(double x, double y, uint32_t seed) {
+    return fractalNoise(x * 3.5 + 5.0, y * 3.5 + 9.0, 1.5, 4, 0.5, seed);
 }
 
 } // namespace
@@ -108,9 +115,12 @@ Image makePuffColourImage() {
         for (int x = 0; x < image.width; ++x) {
             double dx = unitX(x, 128), dy = unitX(y, 128);
             double d = puffDensity(dx, dy, 313);
-            // Dense middles are bright white, thin edges take the sky's blue.
-            Rgb c = lerp(Rgb{0.55f, 0.70f, 1.0f}, Rgb{1.0f, 1.0f, 1.0f}, float(smoothstep(0.0, 0.9, d)));
-            setPixel(image, x, y, c);
+            // Lit through its thick middle, blue in its thin edges: each puff reads as a soft ball.
+            // Blue keeps even the bright middles low in luminance, so that the white title still
+            // stands out from a cloud of them.
+            double light = clamp01(smoothstep(0.0, 0.9, d) * (0.8 + 0.4 * puffGrain(dx, dy, 314)));
+            Rgb edge{0.22f, 0.32f, 0.60f}, middle{0.50f, 0.62f, 0.88f};
+            setPixel(image, x, y, lerp(edge, middle, float(light)));
         }
     return image;
 }
@@ -119,7 +129,7 @@ Image makePuffAlphaImage() {
     Image image = makeImage(128, 128);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
-            setPixel(image, x, y, grey(float(puffDensity(unitX(x, 128), unitX(y, 128), 313) * 0.85)));
+            setPixel(image, x, y, grey(float(puffDensity(unitX(x, 128), unitX(y, 128), 313) * 0.5)));
     return image;
 }
 

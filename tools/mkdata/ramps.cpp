@@ -63,13 +63,14 @@ constexpr RampStop kAtomStops[] = {
     {1.00f, {1.00f, 1.00f, 0.92f}},
 };
 
-// The finale's tunnel reads v = 1 - column height and is drawn additively twice: tall columns
-// glow cyan-white, short ones stay a dim blue.
+// The finale's tunnel reads v = 1 - column height and is drawn additively, twice for each of its
+// copies, and its columns overlap at grazing angles: the colours stay well below white, red lowest,
+// so that where layers pile up the tunnel glows cyan and blue instead of washing out.
 constexpr RampStop kBlueStops[] = {
-    {0.00f, {0.70f, 0.90f, 1.00f}},
-    {0.30f, {0.16f, 0.52f, 0.95f}},
-    {0.65f, {0.04f, 0.16f, 0.55f}},
-    {1.00f, {0.00f, 0.02f, 0.12f}},
+    {0.00f, {0.10f, 0.30f, 0.56f}},
+    {0.30f, {0.04f, 0.18f, 0.50f}},
+    {0.65f, {0.015f, 0.06f, 0.28f}},
+    {1.00f, {0.00f, 0.01f, 0.07f}},
 };
 
 constexpr RampStop kTreeStops[] = {

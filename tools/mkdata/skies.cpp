@@ -65,6 +65,28 @@ void addStars(Image& image, int count, uint32_t seed, float sizeScale, float bri
     }
 }
 
+// A soft star that is round on the sphere: towards the poles a texel spans less of the sky across,
+// so the dot is widened there by 1 / sin(latitude from the pole).
+void addRoundStar(Image& image, double cx, double cy, double radius, Rgb colour) {
+    double across = detSin(kPi * cy / image.height);
+    double stretch = 1.0 / (across > 0.125 ? across : 0.125);
+    double rx = radius * stretch;
+    int reachX = int(std::ceil(rx * 3.0)), reachY = int(std::ceil(radius * 3.0));
+    int x0 = int(std::floor(cx)), y0 = int(std::floor(cy));
+    for (int y = y0 - reachY; y <= y0 + reachY; ++y) {
+        if (y < 0 || y >= image.height) continue;
+        for (int x = x0 - reachX; x <= x0 + reachX; ++x) {
+            double dx = (double(x) + 0.5 - cx) / rx, dy = (double(y) + 0.5 - cy) / radius;
+            double d2 = dx * dx + dy * dy;
+            if (d2 > 9.0) continue;
+            int px = ((x % image.width) + image.width) % image.width;
+            addPixel(image, px, y, scale(colour, float(detExp(-d2))));
+        }
+    }
+}
+
+constexpr int kSpaceStars = 320;
+
 } // namespace
 
 Image makeCloudsImage() {
@@ -84,17 +106,34 @@ Image makeCloudsImage() {
     return image;
 }
 
+// The opening narrows its view to 30 degrees and magnifies this sky about fifteen times: the haze
+// is kept to broad, slow shapes and the stars to a few hundred soft round dots, so that the picture
+// fits its entry at a high JPEG quality and no block edges show when magnified.
 Image makeSpaceImage() {
-    Image haze = makeImage(512, 256);
+    Image haze = makeImage(256, 128);
     for (int y = 0; y < haze.height; ++y)
         for (int x = 0; x < haze.width; ++x) {
             Direction d = directionAt(x, y, haze.width, haze.height);
-            double n = fractalNoise(d.x * 1.6 + 9.0, d.y * 1.6, d.z * 1.6, 5, 0.55, 77);
-            double glow = smoothstep(0.45, 0.8, n) * 0.16;
-            setPixel(haze, x, y, Rgb{float(glow * 0.35), float(glow * 0.45), float(glow)});
+            double n = fractalNoise(d.x * 1.4 + 9.0, d.y * 1.4, d.z * 1.4, 3, 0.5, 77);
+            double glow = smoothstep(0.40, 0.85, n) * 0.16;
+            setPixel(haze, x, y, Rgb{float(glow * 0.40), float(glow * 0.45), float(glow)});
         }
-    Image image = upscaleTwice(haze);
-    addStars(image, 2600, 1234, 1.0f, 0.9f);
+    Image image = upscaleTwice(upscaleTwice(haze));
+    Prng rng = makePrng(1234);
+    for (int i = 0; i < kSpaceStars; ++i) {
+        double u = nextUnit(rng), v = nextUnit(rng);
+        double magnitude = nextUnit(rng), tint = nextUnit(rng);
+        double c = 1.0 - 2.0 * v; // uniform over the sphere's area
+        double theta = detAtan2(std::sqrt(1.0 - c * c), c);
+        double m3 = magnitude * magnitude * magnitude;
+        Rgb colour = tint < 0.3   ? Rgb{0.75f, 0.85f, 1.0f}
+                     : tint < 0.5 ? Rgb{1.0f, 0.85f, 0.65f}
+                                  : Rgb{1.0f, 1.0f, 1.0f};
+        double px = u * image.width, py = theta / kPi * image.height;
+        double radius = 1.0 + 1.2 * m3;
+        addRoundStar(image, px, py, radius, scale(colour, float(0.35 + 0.65 * m3)));
+        if (m3 > 0.5) addRoundStar(image, px, py, radius * 3.0, scale(colour, float(0.08 * m3)));
+    }
     return image;
 }
 

@@ -27,18 +27,23 @@ Cell cellAt(int column, int row, double x, double y) {
     double angle = detAtan2(y, x);
     switch (row) {
     case 0: {
+        // Five hundred of these form a shell round the glass cube, and a view through the shell
+        // crosses dozens of cells: each puff fills only the middle of its cell, so that between
+        // the puffs the cube shows through, and is mid-toned, so that where they pile up the shell
+        // glows lilac instead of turning white.
         double n = fractalNoise(x * 2.4 + 7.0 + column * 13.0, y * 2.4 + 1.0, 2.5, 5, 0.55, 907);
         if (column == 0) {
             // A soft lilac cloud puff.
-            double d = clamp01((1.0 - r * (1.1 - 0.5 * n)) * 1.7) * window(r);
-            Rgb c = lerp(Rgb{0.55f, 0.45f, 0.95f}, Rgb{1.0f, 0.92f, 1.0f}, float(smoothstep(0.0, 0.9, d)));
-            return {c, d * 0.8};
+            double d = smoothstep(0.0, 1.0, 1.0 - r * (2.0 - 0.8 * n)) * window(r);
+            Rgb c = lerp(Rgb{0.36f, 0.24f, 0.66f}, Rgb{0.86f, 0.58f, 0.88f}, float(smoothstep(0.1, 0.9, d)));
+            return {c, d * 0.30};
         }
-        // The changed picture: the puff condenses into a glowing golden bubble.
-        double shell = detExp(-((r - 0.55) * (r - 0.55)) / 0.02);
-        double fill = (1.0 - smoothstep(0.45, 0.62, r)) * (0.25 + 0.35 * n);
-        double d = clamp01(shell + fill) * window(r);
-        Rgb c = lerp(Rgb{1.0f, 0.45f, 0.12f}, Rgb{1.0f, 0.95f, 0.70f}, float(clamp01(shell * 1.2)));
+        // The changed picture: the puff condenses into a glowing golden bubble, a thin bright
+        // shell round a clear middle.
+        double shell = detExp(-((r - 0.42) * (r - 0.42)) / 0.006);
+        double fill = (1.0 - smoothstep(0.30, 0.45, r)) * (0.04 + 0.08 * n);
+        double d = clamp01(shell * 0.28 + fill) * window(r);
+        Rgb c = lerp(Rgb{0.80f, 0.32f, 0.10f}, Rgb{1.0f, 0.78f, 0.40f}, float(clamp01(shell * 1.2)));
         return {c, d};
     }
     case 1: {

@@ -15,7 +15,7 @@ bool hasToken(const char* list, const char* token) {
     return false;
 }
 
-// A compatibility-profile context on an initialised display, made current without a surface:
+// An OpenGL 3.3 core-profile context on an initialised display, made current without a surface:
 // the show draws only into its own framebuffer object.
 bool makeContextOn(EGLDisplay display) {
     EGLint major = 0, minor = 0;
@@ -34,8 +34,13 @@ bool makeContextOn(EGLDisplay display) {
             return false;
         }
     }
-    const EGLint attributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                 EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                 3,
+                                 EGL_CONTEXT_MINOR_VERSION,
+                                 3,
+                                 EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                 EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                 EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, attributes);
     if (context == EGL_NO_CONTEXT) {
         eglTerminate(display);
@@ -67,8 +72,4 @@ bool createEglContext() {
     for (EGLint i = 0; i < count; i++)
         if (makeContextOn(getPlatformDisplay(EGL_PLATFORM_DEVICE_EXT, devices[i], nullptr))) return true;
     return false;
-}
-
-void* eglProcAddress(const char* name) {
-    return reinterpret_cast<void*>(eglGetProcAddress(name));
 }

@@ -4,6 +4,7 @@
 #include "assets/texture.h"
 #include "offscreen_context.h"
 #include "platform/gl.h"
+#include "render/render_state.h"
 #include "scenes/scenes.h"
 #include "shell/app.h"
 #include "shell/setup_choices.h"
@@ -22,8 +23,6 @@ bool openOffscreenShow(int width, int height, int shape, ContextChoice context, 
     applySetupChoice(SetupChoice{false, false, false, 0, shape});
     screenWidth = width;
     screenHeight = height;
-    fetchEntryPoints();
-    fetchMissingEntryPoints();
     prepareShow(false);
     return true;
 }
@@ -32,6 +31,8 @@ void renderShowFrame(float time, uint8_t* pixels) {
     seekDemo(time);
     timelineFrame();
     glFinish();
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
+    forgetAppliedState();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, frameWidth, frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }

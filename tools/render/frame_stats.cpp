@@ -8,6 +8,7 @@
 
 #include "allocation_counter.h"
 #include "platform/gl.h"
+#include "render/render_state.h"
 #include "scenes/scenes.h"
 #include "scenes/timeline_schedule.h"
 #include "sound/music.h"
@@ -71,6 +72,8 @@ FrameRecord drawTimedShowFrame(float time) {
 }
 
 void readShowFrame(int width, int height, uint8_t* pixels) {
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
+    forgetAppliedState();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }

@@ -18,6 +18,7 @@
 #include "png_writer.h"
 #include "progress.h"
 #include "render_options.h"
+#include "sheet_writer.h"
 #include "sound/music.h"
 #include "video_writer.h"
 
@@ -108,6 +109,49 @@ int renderFolder(const RenderOptions& options, std::vector<uint8_t>& pixels) {
     return 0;
 }
 
+// The demo time of tile n of a contact sheet.
+double tileTime(const RenderOptions& options, int64_t tile) {
+    return static_cast<double>(options.from) + static_cast<double>(tile) * options.step;
+}
+
+int64_t countTiles(const RenderOptions& options) {
+    // A step that divides the range up to rounding still reaches its end.
+    const double end = static_cast<double>(options.to) + options.step * 1e-3;
+    int64_t tiles = 0;
+    while (tileTime(options, tiles) <= end)
+        tiles++;
+    return tiles;
+}
+
+int renderSheet(const RenderOptions& options, std::vector<uint8_t>& pixels) {
+    const int64_t total = countTiles(options);
+    ContactSheet sheet;
+    std::string error;
+    if (!openSheet(&sheet, static_cast<int>(total), options.width, options.height, &error)) {
+        std::fprintf(stderr, "ostravel-render: %s\n", error.c_str());
+        return 1;
+    }
+    Progress progress;
+    startProgress(&progress, total, options.quiet);
+    // Tiles in order, as a range's frames, so that what the scenes carry over is what a viewer sees.
+    for (int64_t tile = 0; tile < total; tile++) {
+        if (platformStopSignal()) {
+            closeSheet(&sheet);
+            return stoppedStatus();
+        }
+        const double time = tileTime(options, tile);
+        renderShowFrame(static_cast<float>(time), pixels.data());
+        placeSheetTile(&sheet, static_cast<int>(tile), pixels.data(), sheetTimeLabel(time).c_str());
+        reportProgress(&progress, tile + 1);
+    }
+    if (!writeSheet(&sheet, options.out.c_str())) {
+        std::fprintf(stderr, "ostravel-render: cannot write %s\n", options.out.c_str());
+        return 1;
+    }
+    endProgress(&progress, total);
+    return 0;
+}
+
 int renderVideo(const RenderOptions& options, std::vector<uint8_t>& pixels, VideoWriter* writer) {
     const int64_t total = countFrames(options);
     // The soundtrack of the range, its first sample at the range's first frame; silence past the
@@ -150,6 +194,7 @@ int renderVideo(const RenderOptions& options, std::vector<uint8_t>& pixels, Vide
 } // namespace
 
 int main(int argc, char** argv) {
+    platformKeepFreedMemory();
     RenderOptions options;
     std::string error;
     if (!parseRenderOptions(argc, argv, &options, &error)) {
@@ -209,6 +254,9 @@ int main(int argc, char** argv) {
         break;
     case OutputKind::Nothing:
         status = measureRange(options, pixels);
+        break;
+    case OutputKind::Sheet:
+        status = renderSheet(options, pixels);
         break;
     }
     if (status == 0 && options.stats) printFrameStats(stdout, frameRecords.data(), frameRecords.size());

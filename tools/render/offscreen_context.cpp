@@ -9,6 +9,7 @@
 #include "egl_context.h"
 #include "platform/errors.h"
 #include "platform/gl.h"
+#include "render/render_state.h"
 
 namespace {
 bool madeThroughEgl = false;
@@ -18,7 +19,9 @@ bool createWindowContext() {
         std::fprintf(stderr, "ostravel-render: cannot open the display: %s\n", SDL_GetError());
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -84,28 +87,12 @@ bool createOffscreenContext(int width, int height, ContextChoice choice) {
                      height);
         return false;
     }
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    // The show's drawing takes this framebuffer for the screen.
+    screenFramebuffer = framebuffer;
+    forgetAppliedState();
     return true;
 }
 
 const char* offscreenContextName() {
     return madeThroughEgl ? "EGL" : "window system";
-}
-
-void* offscreenProcAddress(const char* name) {
-    return madeThroughEgl ? eglProcAddress(name) : SDL_GL_GetProcAddress(name);
-}
-
-void fetchMissingEntryPoints() {
-    if (!texImage3D) texImage3D = reinterpret_cast<PFNGLTEXIMAGE3DPROC>(offscreenProcAddress("glTexImage3D"));
-    if (!multiTexCoord2fARB)
-        multiTexCoord2fARB =
-            reinterpret_cast<PFNGLMULTITEXCOORD2FARBPROC>(offscreenProcAddress("glMultiTexCoord2fARB"));
-    if (!activeTextureARB)
-        activeTextureARB =
-            reinterpret_cast<PFNGLACTIVETEXTUREARBPROC>(offscreenProcAddress("glActiveTextureARB"));
-    if (!clientActiveTextureARB)
-        clientActiveTextureARB = reinterpret_cast<PFNGLCLIENTACTIVETEXTUREARBPROC>(
-            offscreenProcAddress("glClientActiveTextureARB"));
 }

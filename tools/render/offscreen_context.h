@@ -3,7 +3,7 @@
 
 #include "render_options.h"
 
-// Makes a desktop GL compatibility context (EGL with no display first when the choice allows,
+// Makes an OpenGL 3.3 core context (EGL with no display first when the choice allows,
 // else a hidden window of the window system), then an offscreen framebuffer of width x height
 // as the show's frame buffer: RGBA with 8 alpha bits and a 16-bit depth buffer, no stencil.
 // False after a message on standard error: no context, or a size the driver cannot draw.
@@ -11,10 +11,3 @@ bool createOffscreenContext(int width, int height, ContextChoice choice);
 
 // "EGL" or "window system": which way the context was made.
 const char* offscreenContextName();
-
-// The address of a GL function for the context made, or null.
-void* offscreenProcAddress(const char* name);
-
-// The shell fetches its few GL entry points through the window system; a context made through
-// EGL answers through EGL instead. Fills those the shell's fetch left empty.
-void fetchMissingEntryPoints();

@@ -85,12 +85,46 @@ bool takesValue(const char* arg) {
     return std::strcmp(arg, "--whole") != 0 && std::strcmp(arg, "--quiet") != 0 &&
            std::strcmp(arg, "--stats") != 0 && std::strcmp(arg, "--help") != 0;
 }
+// A contact sheet's command line: a range and a step, and none of the other outputs' options.
+bool finishSheetOptions(RenderOptions* options, const std::string& sheet, bool haveTime, bool haveFromTo,
+                        bool haveFps, bool haveStep, std::string* error) {
+    if (sheet.empty()) {
+        *error = "--step is for a contact sheet: give --sheet FILE.png";
+        return false;
+    }
+    if (!haveStep) {
+        *error = "a contact sheet needs --step S (patterns from one tile to the next)";
+        return false;
+    }
+    if (haveTime || haveFps || !options->out.empty() || options->stats || options->crf >= 0) {
+        *error = "a contact sheet takes --from A --to B (or --whole) and --step S, not --time, --fps, "
+                 "--out, --stats or --crf";
+        return false;
+    }
+    if (options->whole == haveFromTo) {
+        *error = "a contact sheet needs --from A --to B, or --whole";
+        return false;
+    }
+    if (options->to < options->from) {
+        *error = "--to must not be before --from";
+        return false;
+    }
+    if ((static_cast<double>(options->to) - options->from) / options->step >= kMaxRangeFrames) {
+        *error = "the range has too many frames (at most " + std::to_string(kMaxRangeFrames) + ")";
+        return false;
+    }
+    options->single = false;
+    options->out = sheet;
+    options->output = OutputKind::Sheet;
+    return true;
+}
 } // namespace
 
 const char* renderUsage() {
     return "usage: ostravel-render (--time T | --from A --to B --fps F | --whole --fps F) [--size WxH]\n"
            "                      [--shape 4:3|16:10|16:9] [--detail default|full] [--crf N] [--quiet]\n"
            "                      [--context auto|egl|window] [--stats] --out PATH\n"
+           "       ostravel-render (--from A --to B | --whole) --step S [--size WxH] ... --sheet FILE.png\n"
            "Renders the frames the show displays at the given demo times (in patterns of 16 beats)\n"
            "into PNG files or a video file with the soundtrack, with no window on screen and no X\n"
            "server needed.\n"
@@ -115,12 +149,17 @@ const char* renderUsage() {
            "                  and its wait for the driver, and heap allocations per frame; --out is\n"
            "                  then optional (without it nothing is written)\n"
            "  --out PATH      where the frames go\n"
+           "  --sheet FILE.png --step S\n"
+           "                  a contact sheet instead: the frames from A up to B every S patterns, drawn\n"
+           "                  in order, as tiles of --size (say 160x90) on one PNG, each labelled with\n"
+           "                  its demo time\n"
            "  --help          this text\n"
            "Run it in the folder that holds datafile.dat.\n";
 }
 
 bool parseRenderOptions(int argc, const char* const* argv, RenderOptions* options, std::string* error) {
-    bool haveTime = false, haveFrom = false, haveTo = false, haveFps = false;
+    bool haveTime = false, haveFrom = false, haveTo = false, haveFps = false, haveStep = false;
+    std::string sheet;
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--help") == 0) {
@@ -151,6 +190,8 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions* option
             ok = haveFrom = parseFloat(value, &options->from);
         else if (std::strcmp(arg, "--to") == 0)
             ok = haveTo = parseFloat(value, &options->to);
+        else if (std::strcmp(arg, "--step") == 0)
+            ok = haveStep = parseFloat(value, &options->step) && options->step > 0.0f;
         else if (std::strcmp(arg, "--fps") == 0)
             ok = haveFps = parseFloat(value, &options->fps) && options->fps > 0.0f && options->fps <= 1000.0f;
         else if (std::strcmp(arg, "--size") == 0)
@@ -181,6 +222,9 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions* option
         } else if (std::strcmp(arg, "--out") == 0) {
             options->out = value;
             ok = !options->out.empty();
+        } else if (std::strcmp(arg, "--sheet") == 0) {
+            sheet = value;
+            ok = extensionOf(sheet) == "png";
         } else {
             *error = std::string("unknown option ") + arg;
             return false;
@@ -190,6 +234,8 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions* option
             return false;
         }
     }
+    if (!sheet.empty() || haveStep)
+        return finishSheetOptions(options, sheet, haveTime, haveFrom && haveTo, haveFps, haveStep, error);
     const bool range = haveFrom || haveTo || haveFps || options->whole;
     if (haveTime && range) {
         *error = "give either --time or --from/--to/--fps, not both";

@@ -24,3 +24,6 @@ void platformCatchStopSignals() {}
 int platformStopSignal() {
     return 0;
 }
+
+// The page's allocator keeps what is freed in the WebAssembly memory, which never shrinks.
+void platformKeepFreedMemory() {}

@@ -1,0 +1,1 @@
+ostravel_add_test(test_particles_level_zero ${CMAKE_CURRENT_LIST_DIR}/level_zero_test.cpp)

@@ -1,0 +1,1 @@
+ostravel_add_test(test_platform_process_memory ${CMAKE_CURRENT_LIST_DIR}/process_memory_test.cpp)

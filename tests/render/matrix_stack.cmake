@@ -1,0 +1,1 @@
+ostravel_add_test(test_render_matrix_stack ${CMAKE_CURRENT_LIST_DIR}/matrix_stack_test.cpp)
