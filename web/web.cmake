@@ -11,24 +11,15 @@ add_library(web_jpeg STATIC IMPORTED)
 set_target_properties(web_jpeg PROPERTIES IMPORTED_LOCATION ${OSTRAVEL_WEB_DEPS}/lib/libjpeg.a
   INTERFACE_INCLUDE_DIRECTORIES ${OSTRAVEL_WEB_DEPS}/include)
 
-# Everything that does not draw: errors, the sound layer, the pack, the clock and the shell's
-# start-up, dialog, keys and frame loop. The renderer's folders join once they speak WebGL 2.
+# The program's code as on the desktop, with the web platform layer (src/platform/web) in place of
+# the SDL2 and GTK one; what the two share (errors, MP3 decoding) stays.
+file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
+list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/src/shell/main\\.cpp$")
+list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/src/platform/[^/]+\\.cpp$")
 file(GLOB WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
-add_library(ostravel_web_core STATIC ${WEB_PLATFORM_SOURCES}
+add_library(ostravel_web_core STATIC ${WEB_CORE_SOURCES} ${WEB_PLATFORM_SOURCES}
   ${CMAKE_SOURCE_DIR}/src/platform/errors.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/mp3_decoder.cpp
-  ${CMAKE_SOURCE_DIR}/src/assets/pack.cpp
-  ${CMAKE_SOURCE_DIR}/src/assets/pack_directory.cpp
-  ${CMAKE_SOURCE_DIR}/src/sound/music.cpp
-  ${CMAKE_SOURCE_DIR}/src/resources/logo.cpp
-  ${CMAKE_SOURCE_DIR}/src/shell/keys.cpp
-  ${CMAKE_SOURCE_DIR}/src/shell/main_loop.cpp
-  ${CMAKE_SOURCE_DIR}/src/shell/navigation_keys.cpp
-  ${CMAKE_SOURCE_DIR}/src/shell/settings.cpp
-  ${CMAKE_SOURCE_DIR}/src/shell/setup.cpp
-  ${CMAKE_SOURCE_DIR}/src/shell/setup_choices.cpp
-  ${CMAKE_SOURCE_DIR}/src/shell/setup_dialog.cpp
-  ${CMAKE_SOURCE_DIR}/src/shell/window_proc.cpp)
+  ${CMAKE_SOURCE_DIR}/src/platform/mp3_decoder.cpp)
 target_include_directories(ostravel_web_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(ostravel_web_core PUBLIC web_mpg123 web_jpeg)
 target_link_options(ostravel_web_core INTERFACE
@@ -41,22 +32,20 @@ target_link_options(ostravel_web_core INTERFACE
 function(ostravel_web_page_program target)
   set_target_properties(${target} PROPERTIES SUFFIX .js)
   target_link_options(${target} PRIVATE -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 -sASYNCIFY_STACK_SIZE=65536
-    -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFORCE_FILESYSTEM=1
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFORCE_FILESYSTEM=1
     -sENVIRONMENT=web "-sEXPORTED_FUNCTIONS=_main,_webMusicEnded"
     "-sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency")
 endfunction()
 
-# The probe: the platform layer, the shell, the music and the pack in a browser, drawing only
-# clears (see tools/web_probe). Not the show.
-add_executable(ostravel-web-probe ${CMAKE_SOURCE_DIR}/src/shell/main.cpp
-  ${CMAKE_SOURCE_DIR}/tools/web_probe/probe_show.cpp)
-target_link_libraries(ostravel-web-probe PRIVATE ostravel_web_core)
-ostravel_web_page_program(ostravel-web-probe)
-target_link_options(ostravel-web-probe PRIVATE
-  "-sEXPORTED_FUNCTIONS=_main,_webMusicEnded,_probeFrameTime,_probeMusicMs,_probeLoadingSteps")
+# The show, as the page runs it.
+add_executable(ostravel ${CMAKE_SOURCE_DIR}/src/shell/main.cpp ${CMAKE_SOURCE_DIR}/web/page_hooks.cpp)
+target_link_libraries(ostravel PRIVATE ostravel_web_core)
+ostravel_web_page_program(ostravel)
+target_link_options(ostravel PRIVATE
+  "-sEXPORTED_FUNCTIONS=_main,_webMusicEnded,_showFrameTime,_showMusicMs,_showLoadingSteps")
 
-# The page that runs a program: the probe until the show itself builds for the browser.
-set(OSTRAVEL_WEB_PROGRAM ostravel-web-probe CACHE STRING "The program the page runs")
+# The program the page runs.
+set(OSTRAVEL_WEB_PROGRAM ostravel)
 configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_BINARY_DIR}/page.js COPYONLY)
 

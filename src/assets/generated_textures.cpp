@@ -107,11 +107,11 @@ void screenCopyDetail(float* x, float* y) {
 }
 
 namespace {
-void makeDepth(int32_t width, int32_t height) {
-    depthTexture.width = width;
-    depthTexture.height = height;
-    glGenTextures(1, &depthTexture.glName);
-    bindUnitTexture(0, depthTexture.glName);
+// The depth texture of the render targets of its size.
+uint32_t makeDepth(int32_t width, int32_t height) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    bindUnitTexture(0, name);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, width, height, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -120,15 +120,16 @@ void makeDepth(int32_t width, int32_t height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // Read back as the stored depth, with no comparison.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+    return name;
 }
 
-uint32_t makeFramebuffer(const Texture* colour, bool withDepth) {
+// depth: the depth texture to attach, 0 for none.
+uint32_t makeFramebuffer(const Texture* colour, uint32_t depth) {
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour->glName, 0);
-    if (withDepth)
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture.glName, 0);
+    if (depth) glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         fatalErrorf("a render target of %d x %d cannot be drawn into", colour->width, colour->height);
     // The next draw (the loading bar's) binds what it draws into again.
@@ -159,15 +160,16 @@ void makeMultisampleFramebuffer(int32_t width, int32_t height) {
 
 // A blank texture of the screen copies' kind that can be drawn into; the spare is made quietly,
 // so that the loading bar counts the show's own steps.
-Texture* makeRenderTarget(int32_t width, int32_t height, float scaleS, float scaleT, bool quiet = false) {
+Texture* makeRenderTarget(int32_t width, int32_t height, uint32_t depth, float scaleS, float scaleT,
+                          bool quiet = false) {
     const uint8_t blank[4] = {0, 0, 0, 0};
     Texture* texture = makeFilledTexture(width, height, blank, scaleS, scaleT, 1.0f, RF_NO_MIPMAPS, quiet);
     // Complete from the start with its single level: the spare is sampled by the screen passes
     // without ever being bound as a texture of the show, which would set its filters.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    texture->framebuffer = makeFramebuffer(texture, true);
-    texture->colourFramebuffer = makeFramebuffer(texture, false);
+    texture->framebuffer = makeFramebuffer(texture, depth);
+    texture->colourFramebuffer = makeFramebuffer(texture, 0);
     return texture;
 }
 } // namespace
@@ -181,12 +183,18 @@ void makeRenderTargets() {
 }
 
 void makeRenderTargetsOfSize(int32_t width, int32_t height, float scaleS, float scaleT) {
-    makeDepth(width, height);
-    screenCopyA = makeRenderTarget(width, height, scaleS, scaleT);
-    screenCopyB = makeRenderTarget(width, height, scaleS, scaleT);
-    screenCopyC = makeRenderTarget(width, height, scaleS, scaleT);
-    target256 = makeRenderTarget(256, 256, 1.0f, 1.0f);
-    screenCopySpare = makeRenderTarget(width, height, scaleS, scaleT, true);
+    depthTexture.width = width;
+    depthTexture.height = height;
+    depthTexture.glName = makeDepth(width, height);
+    // A depth buffer of its own size for the small target: OpenGL ES and WebGL take no attachments
+    // of different sizes. Its draws clear the depth first, so sharing the large one bought nothing.
+    const uint32_t smallDepth = makeDepth(256, 256);
+    const uint32_t depth = depthTexture.glName;
+    screenCopyA = makeRenderTarget(width, height, depth, scaleS, scaleT);
+    screenCopyB = makeRenderTarget(width, height, depth, scaleS, scaleT);
+    screenCopyC = makeRenderTarget(width, height, depth, scaleS, scaleT);
+    target256 = makeRenderTarget(256, 256, smallDepth, 1.0f, 1.0f);
+    screenCopySpare = makeRenderTarget(width, height, depth, scaleS, scaleT, true);
     if (antiAlias == 1) makeMultisampleFramebuffer(width, height);
     bindUnitTexture(0, 0);
     forgetAppliedState();

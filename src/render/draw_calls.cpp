@@ -31,6 +31,13 @@ constexpr GLsizeiptr kStreamAlignment = 16;
 // Waits for a fence come in slices of this many nanoseconds, so that a lost context cannot hang
 // the wait forever on a driver that reports it.
 constexpr GLuint64 kFenceWaitNs = 100000000;
+// WebGL has no mapped buffers and cannot wait on a fence: a write there is a copy the browser
+// orders after the draws queued before it, so the ring needs neither.
+#ifdef __EMSCRIPTEN__
+constexpr bool kWritesAreCopied = true;
+#else
+constexpr bool kWritesAreCopied = false;
+#endif
 
 struct StreamRing {
     GLenum target;
@@ -70,12 +77,25 @@ GLsizeiptr alignedSize(GLsizeiptr bytes) {
     return (bytes + kStreamAlignment - 1) / kStreamAlignment * kStreamAlignment;
 }
 
+// A range of the bound buffer to write without waiting for the draws that read elsewhere in it;
+// null where the GL has no mapping, and the caller copies with glBufferSubData.
+void* mapUnsynchronized(GLenum target, GLsizeiptr offset, GLsizeiptr bytes) {
+#ifdef __EMSCRIPTEN__
+    (void)target, (void)offset, (void)bytes;
+    return nullptr;
+#else
+    return glMapBufferRange(target, offset, bytes,
+                            GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+#endif
+}
+
 // Makes room for bytes at the ring's offset, moving on to the next buffer (once the draws that
 // read it are done) when the current one is full, and binds the buffer. Everything one draw
 // streams must be asked for at once, before any of it is written.
 void reserveStream(StreamRing& ring, GLsizeiptr bytes) {
     if (ring.offset + bytes > ring.sizes[ring.current]) {
-        ring.fences[ring.current] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        ring.fences[ring.current] =
+            kWritesAreCopied ? nullptr : glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
         ring.current = (ring.current + 1) % kStreamBuffers;
         ring.offset = 0;
         if (GLsync fence = ring.fences[ring.current]) {
@@ -98,9 +118,7 @@ void reserveStream(StreamRing& ring, GLsizeiptr bytes) {
 // Copies bytes into the ring's current buffer at its offset and returns where they went. Writes
 // into space no queued draw reads, so the driver need not wait.
 GLsizeiptr streamBytes(StreamRing& ring, const void* data, GLsizeiptr bytes) {
-    void* mapped =
-        glMapBufferRange(ring.target, ring.offset, bytes,
-                         GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    void* mapped = mapUnsynchronized(ring.target, ring.offset, bytes);
     if (mapped) {
         std::memcpy(mapped, data, static_cast<size_t>(bytes));
         glUnmapBuffer(ring.target);
@@ -258,9 +276,7 @@ void streamInput(const VertexInput& input) {
     StreamRing& ring = stream.vertices;
     reserveStream(ring, layout.total);
     const GLsizeiptr base = ring.offset;
-    void* mapped =
-        glMapBufferRange(GL_ARRAY_BUFFER, base, layout.total,
-                         GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    void* mapped = mapUnsynchronized(GL_ARRAY_BUFFER, base, layout.total);
     writeAttributes(layout, input.vertexCount, base, mapped);
     if (mapped) glUnmapBuffer(GL_ARRAY_BUFFER);
     ring.offset += layout.total;

@@ -14,6 +14,8 @@ void timelineFrame();
 // The same at a given demo time, for the offline renderer and tests: the scenes and cross-fade of
 // framePlanAt (timeline_schedule.h), the image overlay, then the texts.
 void timelineFrameAt(float t);
+// The demo time of the frame timelineFrameAt drew last; -1 before the first.
+extern float lastFrameTime;
 
 struct SceneCall;
 struct FramePlan;

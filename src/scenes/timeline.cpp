@@ -125,7 +125,10 @@ void drawTimelineTexts(float t) {
     if (greetingsShownAt(t)) drawGreetings(t - kHollowWorldStart);
 }
 
+float lastFrameTime = -1.0f;
+
 void timelineFrameAt(float t) {
+    lastFrameTime = t;
     const FramePlan plan = framePlanAt(t);
     // With one picture and nothing laid over it, its present multiplies the image in as it draws.
     const bool fused =

@@ -1,9 +1,10 @@
 // The browser version in Debian's chromium, headless, served from build-web/ by a small server of
 // the test's own: the form, Run starting the sound and the clock, the keys, the still hook, and
-// a missing or damaged pack reported with the desktop's words. Until the show draws on WebGL 2
-// the page runs the probe, whose frames are clears coloured by the demo time.
+// a missing or damaged pack reported with the desktop's words, and stills that match the desktop
+// renderer's frames of the same times.
 //   OSTRAVEL_WEB_DIR  the browser build (index.html, the program, datafile.dat)
 //   OSTRAVEL_NATIVE   the desktop program, for the messages it gives for the same packs
+//   OSTRAVEL_RENDER   the desktop's offline renderer, for the frames the stills are held against
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -15,9 +16,12 @@ import puppeteer from 'puppeteer-core';
 
 const webDir = process.env.OSTRAVEL_WEB_DIR;
 const nativeProgram = process.env.OSTRAVEL_NATIVE;
+const nativeRenderer = process.env.OSTRAVEL_RENDER;
 const kPackSize = 6506845;
 const kPatternMs = (16 * 60000) / 142;
 const kWindowTitle = 'QRN-05: ostravel';
+// The steps of the loading bar: one per texture, mesh and program the show makes.
+const kLoadingSteps = 35;
 
 // Packs the server hands out under /<variant>/datafile.dat; none for "missing".
 const fullPack = readFileSync(join(webDir, 'datafile.dat'));
@@ -91,9 +95,9 @@ async function openPage(path) {
 }
 
 // Waits until fn (run in the page) returns something truthy, and returns it.
-async function waitFor(page, fn, what, timeoutMs = 60000) {
+async function waitFor(page, fn, what, timeoutMs = 60000, ...args) {
   try {
-    const handle = await page.waitForFunction(fn, { timeout: timeoutMs, polling: 50 });
+    const handle = await page.waitForFunction(fn, { timeout: timeoutMs, polling: 50 }, ...args);
     return handle.jsonValue();
   } catch (error) {
     throw new Error(`${what}: not within ${timeoutMs} ms\n${page.consoleLines.join('\n')}`);
@@ -103,15 +107,15 @@ async function waitFor(page, fn, what, timeoutMs = 60000) {
 
 // Waits for the show's frames with the music playing: the frame time has left its start value.
 async function waitForMusic(page) {
-  await waitFor(page, () => Module._probeFrameTime && Module._probeFrameTime() > 0.02, 'the clock to start');
+  await waitFor(page, () => Module.calledRun && Module._showFrameTime() > 0.02, 'the clock to start');
 }
 
 // The music position, the audio context's clock and the last frame's demo time, read together.
 const readClocks = (page) =>
   page.evaluate(() => ({
-    musicMs: Module._probeMusicMs(),
+    musicMs: Module._showMusicMs(),
     audioSeconds: ostravelPage.audioContext.currentTime,
-    frameTime: Module._probeFrameTime(),
+    frameTime: Module._showFrameTime(),
   }));
 
 // One pixel of the canvas as the page shows it, at a fraction of the canvas's height.
@@ -130,6 +134,22 @@ async function canvasPixel(page, heightFraction) {
     return Array.from(context.getImageData(0, 0, 1, 1).data);
   }, Array.from(shot));
   return decoded;
+}
+
+// The part of the canvas, as the page shows it, with a channel above 24.
+async function litFraction(page) {
+  const box = await (await page.$('#canvas')).boundingBox();
+  const shot = await page.screenshot({ clip: box, type: 'png' });
+  return page.evaluate(async (bytes) => {
+    const bitmap = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: 'image/png' }));
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let lit = 0;
+    for (let i = 0; i < pixels.length; i += 4) lit += Math.max(pixels[i], pixels[i + 1], pixels[i + 2]) > 24 ? 1 : 0;
+    return lit / (pixels.length / 4);
+  }, Array.from(shot));
 }
 
 // What the desktop program says about a pack: it checks the pack before any window, so without a
@@ -201,10 +221,8 @@ test('Run loads the pack, starts the audio, and the clock advances with it', asy
   assert.ok(attributes, 'a WebGL 2 context on the canvas');
   assert.deepEqual([attributes.alpha, attributes.depth, attributes.antialias], [true, true, true]);
 
-  // Every image of the pack was decoded from the fetched pack behind the 35 loading steps.
-  const decoded = page.consoleLines.filter((line) => line.startsWith('decoded data/'));
-  assert.equal(decoded.length, 28, page.consoleLines.join('\n'));
-  assert.equal(await page.evaluate(() => Module._probeLoadingSteps()), 35);
+  // The loading bar took a step for every resource the show makes, as on the desktop.
+  assert.equal(await page.evaluate(() => Module._showLoadingSteps()), kLoadingSteps);
   assert.equal(await page.evaluate(() => ostravelPage.audioContext.state), 'running');
   assert.equal(await page.title(), kWindowTitle);
 
@@ -223,14 +241,17 @@ test('Run loads the pack, starts the audio, and the clock advances with it', asy
   // The canvas is a 16:9 screen filling the window's width; the picture fills it, no bars.
   const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
   assert.deepEqual(size, [800, 450]);
-  const middle = await canvasPixel(page, 0.5);
-  assert.ok(middle[1] > 0 || middle[0] > 0, `the picture is drawn: ${middle}`);
+  // Half a pattern in, the opening has risen out of black: a tenth of the picture is lit on the
+  // desktop, and a few hundredths here would do to show the show is drawn.
+  await waitFor(page, () => Module._showFrameTime() > 0.5, 'half a pattern');
+  const lit = await litFraction(page);
+  assert.ok(lit > 0.03, `lit part of the picture: ${lit}`);
   await page.close();
 });
 
 test('a still from the address: no form, the time held as Pause holds it', async () => {
   const page = await openPage('/show/?t=5.3&freeze');
-  await waitFor(page, () => Module._probeFrameTime && Module._probeFrameTime() > 5, 'the still');
+  await waitFor(page, () => Module.calledRun && Module._showFrameTime() > 5, 'the still');
   assert.equal(await page.evaluate(() => document.getElementById('setup').hidden), true);
   const first = await readClocks(page);
   await sleep(1500);
@@ -241,14 +262,77 @@ test('a still from the address: no form, the time held as Pause holds it', async
   // (a tenth of a second, and a software-rendered frame or two) of it.
   const heldMs = Math.trunc((16 * Math.fround(5.3) * 60000) / 142);
   assert.ok(second.musicMs >= heldMs && second.musicMs < heldMs + 400, `music at ${second.musicMs} ms`);
-  // A 4:3 screen letterboxes the 16:9 picture: bars above and below, the picture's colour in
-  // the middle: red the pattern's fraction (0.3), green the time over 27 patterns.
+  // A 4:3 screen letterboxes the 16:9 picture: black bars above and below.
   const bar = await canvasPixel(page, 0.05);
-  const middle = await canvasPixel(page, 0.5);
   assert.deepEqual(bar.slice(0, 3), [0, 0, 0]);
-  assert.ok(Math.abs(middle[0] - 0.3 * 255) <= 2, `red ${middle[0]}`);
-  assert.ok(Math.abs(middle[1] - (5.3 / 27) * 255) <= 2, `green ${middle[1]}`);
   await page.close();
+});
+
+// The frame the desktop's renderer draws at demo time t on the still's screen: 4:3, 640 x 480,
+// the 16:9 picture 640 x 360 between the bars.
+function desktopFrame(t) {
+  const folder = mkdtempSync(join(tmpdir(), 'ostravel-frame-'));
+  try {
+    const file = join(folder, 'frame.png');
+    const run = spawnSync(
+      nativeRenderer,
+      ['--time', String(t), '--size', '640x480', '--shape', '4:3', '--quiet', '--out', file],
+      { cwd: webDir, encoding: 'utf8', timeout: 120000 });
+    assert.equal(run.status, 0, `the desktop renderer failed: ${run.stderr}`);
+    return readFileSync(file);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// The peak signal-to-noise ratio of the picture band (rows 60 to 419) of two 640 x 480 PNG files,
+// over red, green and blue, decoded by the browser.
+function bandPsnr(page, pngA, pngB) {
+  return page.evaluate(async (a, b) => {
+    const pixels = async (bytes) => {
+      const bitmap = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: 'image/png' }));
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      return { width: bitmap.width, height: bitmap.height, data: context.getImageData(0, 0, bitmap.width, bitmap.height).data };
+    };
+    const [first, second] = [await pixels(a), await pixels(b)];
+    if (first.width !== 640 || first.height !== 480 || second.width !== 640 || second.height !== 480)
+      return { error: `sizes ${first.width}x${first.height} and ${second.width}x${second.height}` };
+    let squares = 0;
+    let count = 0;
+    for (let i = 60 * 640 * 4; i < 420 * 640 * 4; i += 4) {
+      for (let c = 0; c < 3; ++c) {
+        const d = first.data[i + c] - second.data[i + c];
+        squares += d * d;
+        count += 1;
+      }
+    }
+    const mse = squares / count;
+    return { psnr: mse === 0 ? Infinity : 10 * Math.log10((255 * 255) / mse) };
+  }, Array.from(pngA), Array.from(pngB));
+}
+
+test('stills in the planet, the hollow world and the finale match the desktop renderer\'s frames', async () => {
+  for (const t of [7.3, 15.6, 21.3]) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 640, height: 480 });
+    page.consoleLines = [];
+    page.on('console', (message) => page.consoleLines.push(message.text()));
+    await page.goto(`${origin}/show/?t=${t}&freeze`);
+    await waitFor(page, (held) => Module.calledRun && Module._showFrameTime() === held, `the still at ${t}`,
+      120000, Math.fround(t));
+    // A few frames of the held time, so that nothing of the way there is left on the screen.
+    await sleep(1000);
+    const box = await (await page.$('#canvas')).boundingBox();
+    assert.deepEqual([box.width, box.height], [640, 480]);
+    const shot = await page.screenshot({ clip: { x: box.x, y: box.y, width: 640, height: 480 }, type: 'png' });
+    const result = await bandPsnr(page, shot, desktopFrame(t));
+    assert.ok(!result.error, result.error);
+    console.log(`still at ${t}: ${result.psnr.toFixed(2)} dB against the desktop renderer`);
+    assert.ok(result.psnr >= 30, `still at ${t}: ${result.psnr} dB`);
+    await page.close();
+  }
 });
 
 test('the keys: Page Down jumps a pattern, Pause freezes, frozen steps are 1/256, Esc ends', async () => {
@@ -320,7 +404,7 @@ test('the music\'s end ends the show; with Loop it starts over', async () => {
   await looping.click('#setup-run');
   await waitForMusic(looping);
   await jumpToTheEnd(looping);
-  await waitFor(looping, () => Module._probeFrameTime() < 1, 'the music to start over', 20000);
+  await waitFor(looping, () => Module._showFrameTime() < 1, 'the music to start over', 20000);
   assert.notEqual(await looping.evaluate(() => document.getElementById('canvas')), null);
   await looping.close();
 });

@@ -26,6 +26,7 @@ set(WEB_PAGE_TESTS
   "form=the page opens the setup form"
   "run_starts_audio_and_clock=Run loads the pack"
   "still=a still from the address"
+  "stills_match_desktop=stills in the planet"
   "keys=the keys"
   "music_end=the music's end"
   "exit=Exit leaves"
@@ -38,7 +39,7 @@ foreach(entry ${WEB_PAGE_TESTS})
   list(GET parts 1 pattern)
   add_test(NAME web_page_${name}
     COMMAND ${NODE_PROGRAM} --test "--test-name-pattern=${pattern}" ${CMAKE_CURRENT_LIST_DIR}/page_test.mjs)
-  set_tests_properties(web_page_${name} PROPERTIES LABELS web TIMEOUT 180 RESOURCE_LOCK web_browser
+  set_tests_properties(web_page_${name} PROPERTIES LABELS web TIMEOUT 300 RESOURCE_LOCK web_browser
     PASS_REGULAR_EXPRESSION "# pass 1\n"
-    ENVIRONMENT "OSTRAVEL_WEB_DIR=${OSTRAVEL_WEB_BUILD_DIR};OSTRAVEL_NATIVE=$<TARGET_FILE:ostravel>")
+    ENVIRONMENT "OSTRAVEL_WEB_DIR=${OSTRAVEL_WEB_BUILD_DIR};OSTRAVEL_NATIVE=$<TARGET_FILE:ostravel>;OSTRAVEL_RENDER=$<TARGET_FILE:ostravel-render>")
 endforeach()
