@@ -24,8 +24,8 @@ namespace {
 TEST(ProgramKeys, StateGivesTheKeyOfItsUnitsFogAlphaTestAndShading) {
     RenderState s{};
     EXPECT_EQ(programKeyOf(s), 0u);
-    s.units[0] = {true, TextureOp::Modulate, TexGen::SphereMap, 1};
-    s.units[1] = {true, TextureOp::AddSigned, TexGen::EyeLinear, 2};
+    s.units[0] = {true, TextureOp::Modulate, TexGen::SphereMap, 1, 0};
+    s.units[1] = {true, TextureOp::AddSigned, TexGen::EyeLinear, 2, 0};
     EXPECT_EQ(programKeyOf(s), 0x509u);
     s.fog = true;
     s.alphaTest = true;
@@ -37,7 +37,7 @@ TEST(ProgramKeys, StateGivesTheKeyOfItsUnitsFogAlphaTestAndShading) {
     s.units[1].enabled = false;
     EXPECT_EQ(programKeyOf(s), 0xE009u);
     // Unit 2 may only tint; unit 3 is never used.
-    s.units[2] = {true, TextureOp::Tint, TexGen::Vertex, 3};
+    s.units[2] = {true, TextureOp::Tint, TexGen::Vertex, 3, 0};
     EXPECT_EQ(programKeyOf(s), 0xF009u);
     s.units[2].op = TextureOp::Add;
     EXPECT_EQ(programKeyOf(s), kUnsupportedProgramKey);
@@ -99,8 +99,10 @@ TEST(ShowPrograms, TheListHoldsWhatTheShowDrawsWithAndNoMore) {
 // file passes, else its report, which names the files that failed.
 std::string validate(const std::vector<std::filesystem::path>& files) {
     std::string command = "glslangValidator";
-    for (const std::filesystem::path& file : files)
-        command += " " + file.string();
+    for (const std::filesystem::path& file : files) {
+        command += ' ';
+        command += file.string();
+    }
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (!pipe) return "cannot run glslangValidator";
     std::string output;
