@@ -28,7 +28,9 @@ target_link_options(ostravel_web_core INTERFACE
 # A page program: the start-up waits (the form, the loading steps, the pause before the music)
 # yield to the browser through Asyncify, so the start-up reads as on the desktop; the frames are
 # animation-frame callbacks and are not suspended. Only direct calls lead to a wait, which keeps
-# the instrumented code to the start-up path.
+# the instrumented code to the start-up path and the few calls from a frame down to the frozen
+# clock's wait (a frame never takes it: it holds back the next frame instead). The static buffers
+# that spare the frames the heap take about 88 MB before the heap starts.
 function(ostravel_web_page_program target)
   set_target_properties(${target} PROPERTIES SUFFIX .js)
   target_link_options(${target} PRIVATE -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 -sASYNCIFY_STACK_SIZE=65536
