@@ -3,6 +3,9 @@
 // links statically, the driver and the other libraries are shared objects.
 #include "allocation_counter.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -27,9 +30,22 @@ namespace {
 std::atomic<uint64_t> ourCalls{0};
 std::atomic<uint64_t> libraryCalls{0};
 
+// True when address lies in a function the executable exports. The copies of the standard
+// library's templates that the executable holds are among those, and the shared libraries' calls
+// bind to them (the driver's compiler builds its strings in them), so what they allocate is
+// counted as the libraries'.
+bool inExportedFunction(const char* address) {
+    Dl_info info;
+    void* entry = nullptr;
+    if (!dladdr1(address, &info, &entry, RTLD_DL_SYMENT) || !entry || !info.dli_saddr) return false;
+    const ElfW(Sym)* symbol = static_cast<const ElfW(Sym)*>(entry);
+    const char* start = static_cast<const char*>(info.dli_saddr);
+    return address >= start && address < start + symbol->st_size;
+}
+
 void countCaller(const void* caller) {
     const char* address = static_cast<const char*>(caller);
-    if (address >= &__executable_start && address < &etext)
+    if (address >= &__executable_start && address < &etext && !inExportedFunction(address))
         ourCalls.fetch_add(1, std::memory_order_relaxed);
     else
         libraryCalls.fetch_add(1, std::memory_order_relaxed);
