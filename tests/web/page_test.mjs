@@ -84,12 +84,22 @@ after(async () => {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function openPage(path) {
+async function openPage(path, viewport = { width: 800, height: 600 }) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 800, height: 600 });
+  await page.setViewport(viewport);
   page.consoleLines = [];
   page.on('console', (message) => page.consoleLines.push(message.text()));
   page.on('pageerror', (error) => page.consoleLines.push('page error: ' + error.message));
+  // The tests read screenshots back through the browser's own PNG decoder.
+  await page.evaluateOnNewDocument(() => {
+    window.decodePng = async (bytes) => {
+      const bitmap = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: 'image/png' }));
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      return { width: bitmap.width, height: bitmap.height, data: context.getImageData(0, 0, bitmap.width, bitmap.height).data };
+    };
+  });
   await page.goto(origin + path);
   return page;
 }
@@ -126,14 +136,7 @@ async function canvasPixel(page, heightFraction) {
     encoding: 'binary',
     type: 'png',
   });
-  const decoded = await page.evaluate(async (bytes) => {
-    const bitmap = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: 'image/png' }));
-    const canvas = new OffscreenCanvas(1, 1);
-    const context = canvas.getContext('2d');
-    context.drawImage(bitmap, 0, 0);
-    return Array.from(context.getImageData(0, 0, 1, 1).data);
-  }, Array.from(shot));
-  return decoded;
+  return page.evaluate(async (bytes) => Array.from((await decodePng(bytes)).data.slice(0, 4)), Array.from(shot));
 }
 
 // The part of the canvas, as the page shows it, with a channel above 24.
@@ -141,11 +144,7 @@ async function litFraction(page) {
   const box = await (await page.$('#canvas')).boundingBox();
   const shot = await page.screenshot({ clip: box, type: 'png' });
   return page.evaluate(async (bytes) => {
-    const bitmap = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: 'image/png' }));
-    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-    const context = canvas.getContext('2d');
-    context.drawImage(bitmap, 0, 0);
-    const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const pixels = (await decodePng(bytes)).data;
     let lit = 0;
     for (let i = 0; i < pixels.length; i += 4) lit += Math.max(pixels[i], pixels[i + 1], pixels[i + 2]) > 24 ? 1 : 0;
     return lit / (pixels.length / 4);
@@ -289,14 +288,7 @@ function desktopFrame(t) {
 // over red, green and blue, decoded by the browser.
 function bandPsnr(page, pngA, pngB) {
   return page.evaluate(async (a, b) => {
-    const pixels = async (bytes) => {
-      const bitmap = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: 'image/png' }));
-      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-      const context = canvas.getContext('2d');
-      context.drawImage(bitmap, 0, 0);
-      return { width: bitmap.width, height: bitmap.height, data: context.getImageData(0, 0, bitmap.width, bitmap.height).data };
-    };
-    const [first, second] = [await pixels(a), await pixels(b)];
+    const [first, second] = [await decodePng(a), await decodePng(b)];
     if (first.width !== 640 || first.height !== 480 || second.width !== 640 || second.height !== 480)
       return { error: `sizes ${first.width}x${first.height} and ${second.width}x${second.height}` };
     let squares = 0;
@@ -315,11 +307,7 @@ function bandPsnr(page, pngA, pngB) {
 
 test('stills in the planet, the hollow world and the finale match the desktop renderer\'s frames', async () => {
   for (const t of [7.3, 15.6, 21.3]) {
-    const page = await browser.newPage();
-    await page.setViewport({ width: 640, height: 480 });
-    page.consoleLines = [];
-    page.on('console', (message) => page.consoleLines.push(message.text()));
-    await page.goto(`${origin}/show/?t=${t}&freeze`);
+    const page = await openPage(`/show/?t=${t}&freeze`, { width: 640, height: 480 });
     await waitFor(page, (held) => Module.calledRun && Module._showFrameTime() === held, `the still at ${t}`,
       120000, Math.fround(t));
     // A few frames of the held time, so that nothing of the way there is left on the screen.
