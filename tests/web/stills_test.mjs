@@ -66,7 +66,8 @@ after(() => {
   if (server) server.close();
 });
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// The page draws one frame of the show for each animation frame.
+const kSettlingFrames = 4;
 
 // The desktop renderer's frames, made once for both back ends.
 const desktopFrames = new Map();
@@ -158,8 +159,13 @@ for (const [name, backEnd] of Object.entries(backEnds)) {
           });
           assert.match(renderer, backEnd.renderer, `the renderer: ${renderer}`);
         }
-        // A few frames of the held time, so that nothing of the way there is left on the screen.
-        await sleep(1000);
+        // A few frames of the held time, so that nothing of the way there is left on the screen:
+        // counted, not timed, for a busy machine draws them slower.
+        await page.evaluate((wanted) => new Promise((resolve) => {
+          let frames = 0;
+          const count = () => (++frames >= wanted ? resolve() : requestAnimationFrame(count));
+          requestAnimationFrame(count);
+        }), kSettlingFrames);
         const box = await (await page.$('#canvas')).boundingBox();
         assert.deepEqual([box.width, box.height], [640, 480]);
         const shot = await page.screenshot({ clip: { x: box.x, y: box.y, width: 640, height: 480 }, type: 'png' });
