@@ -1,6 +1,6 @@
 // The GLSL text of the fixed-pipeline variants, written from a program key. The body is the same
 // for GL 3.3 core and GL ES 3.0; only the version line differs (GLSL 3.30 accepts and ignores the
-// precision statement ES needs).
+// precision statements ES needs).
 #include <cstdarg>
 #include <cstdio>
 
@@ -60,7 +60,10 @@ int32_t programVertexSource(ProgramKey key, bool es, char* out, int32_t size) {
     }
     const char* flat = (key & kProgramFlat) ? "flat " : "";
     append(text, "%s", versionLine(es));
+    // Blended layers are drawn over a surface at its own depth (GL_LEQUAL) by other variants: only
+    // an invariant position is computed alike by every program that draws the surface.
     append(text, "precision highp float;\n"
+                 "invariant gl_Position;\n"
                  "layout(location = 0) in vec4 position;\n"
                  "layout(location = 1) in vec3 normal;\n"
                  "layout(location = 2) in vec4 colour;\n"
@@ -120,7 +123,7 @@ int32_t programFragmentSource(ProgramKey key, bool es, char* out, int32_t size) 
     const UnitKey units[2] = {unitOf(key, 0), unitOf(key, 1)};
     const char* flat = (key & kProgramFlat) ? "flat " : "";
     append(text, "%s", versionLine(es));
-    append(text, "precision highp float;\n%sin vec4 vColour;\n", flat);
+    append(text, "precision highp float;\nprecision highp sampler2D;\n%sin vec4 vColour;\n", flat);
     for (int32_t i = 0; i < 2; ++i) {
         if (!samples(units[i])) continue;
         append(text, "uniform sampler2D texture%d;\nin vec4 vTexCoord%d;\n", i, i);

@@ -10,6 +10,7 @@
 
 void (*programKeyObserver)(ProgramKey key) = nullptr;
 bool compileProgramsOnDemand = false;
+bool compileProgramsAsEs = false;
 
 namespace {
 // More than the show's variants and the few more the tests draw with.
@@ -45,7 +46,7 @@ const char* shaderVersionLine() {
 #ifdef __EMSCRIPTEN__
     return "#version 300 es\n";
 #else
-    return "#version 330 core\n";
+    return compileProgramsAsEs ? "#version 300 es\n" : "#version 330 core\n";
 #endif
 }
 

@@ -57,6 +57,9 @@ const FixedProgram* programVariant(ProgramKey key);
 // when first asked for instead of being an error.
 extern void (*programKeyObserver)(ProgramKey key);
 extern bool compileProgramsOnDemand;
+// Tests only: programs linked while set are compiled from the browser's GLSL ES 3.00 texts, on a
+// desktop context that takes them (GL_ARB_ES3_compatibility) with the precision rules of ES.
+extern bool compileProgramsAsEs;
 
 // Compiles and links a vertex and a fragment text written after a version line; the version
 // line for this GL is prepended. Failures are fatal, with the compiler's log first and then

@@ -42,8 +42,12 @@ void main()
 )";
 
 // The edge pass: the depth differences between a texel and four neighbours (a to d, read by the
-// caller's lines) darken the picture down to a third where the depth jumps.
+// caller's lines) darken the picture down to a third where the depth jumps. GL ES gives samplers
+// low precision unless asked for more, and a driver may then return the depth as a 16-bit float:
+// its steps near the far plane (1/2048) are many times the differences the scenes' scales turn
+// into outlines, and would draw stripes across every surface. Every pass samples at high precision.
 const char* const edgeProgramHead = R"(precision highp float;
+precision highp sampler2D;
 uniform sampler2D depthtex;
 uniform sampler2D colortex;
 uniform float radiusx;
@@ -82,6 +86,7 @@ const char* const edgeDiagonalNeighbours =
 // colour is rounded to eight bits after the cross factor, as the first pass's picture was when the
 // second read it back, so that the result is the two passes' own.
 const char* const edgeBothPassesText = R"(precision highp float;
+precision highp sampler2D;
 uniform sampler2D depthtex;
 uniform sampler2D colortex;
 uniform float radiusx;
@@ -113,6 +118,7 @@ void main()
 
 // Squared, slightly warmed colour pulled towards grey, tinted by brightness; blended in by fade.
 const char* const sepiaProgramText = R"(precision highp float;
+precision highp sampler2D;
 uniform sampler2D tex;
 uniform float fade;
 in vec2 p;
@@ -151,6 +157,7 @@ void main()
 // the other: the picture, then the image multiplied over it (a multiplying overlay), with the alpha
 // filled to 1 in between when asked.
 const char* const presentHead = R"(precision highp float;
+precision highp sampler2D;
 uniform sampler2D picture;
 uniform float brightness;
 uniform bool alphaFill;
@@ -181,9 +188,9 @@ std::string edgeDiagonalText() {
 }
 
 std::string presentText(bool withImage) {
-    return withImage
-               ? std::string("uniform sampler2D image;\n") + presentHead + presentImageLines + presentTail
-               : std::string(presentHead) + presentTail;
+    return withImage ? std::string("uniform highp sampler2D image;\n") + presentHead + presentImageLines +
+                           presentTail
+                     : std::string(presentHead) + presentTail;
 }
 
 // The texture units the passes sample from: the picture on 0, the depth (or the image) on 1.
@@ -217,9 +224,9 @@ EdgeProgram loadEdgeProgram(const char* fragment) {
 
 PresentProgram loadPresentProgram(bool withImage) {
     PresentProgram f{};
-    const std::string fragment =
-        withImage ? std::string("uniform sampler2D image;\n") + presentHead + presentImageLines + presentTail
-                  : std::string(presentHead) + presentTail;
+    const std::string fragment = withImage ? std::string("uniform highp sampler2D image;\n") + presentHead +
+                                                 presentImageLines + presentTail
+                                           : std::string(presentHead) + presentTail;
     f.glName = loadPass(presentVertexText, fragment.c_str(), &f.modelViewProj, &f.textureMatrix);
     if (!f.glName) return f;
     f.imageMatrix = glGetUniformLocation(f.glName, "imageMatrix");

@@ -154,6 +154,9 @@ TEST_F(ProgramTexts, EveryVariantTheShowUsesCompilesForDesktopAndEs) {
             programFragmentSource(key, version.es, fragment, kProgramSourceSize);
             EXPECT_EQ(std::string(vertex).rfind(version.line, 0), 0u)
                 << name << ": the version line comes first";
+            // Layers are blended over a surface at its own depth by other variants: only an
+            // invariant position is bound to come out the same in every program.
+            EXPECT_NE(std::string(vertex).find("\ninvariant gl_Position;\n"), std::string::npos) << name;
             write(std::string(name) + " " + version.name, "vert", vertex);
             write(std::string(name) + " " + version.name, "frag", fragment);
         }

@@ -70,6 +70,77 @@ void drawFlatColour(float r, float g, float b, float a) {
     drawDepthStep(kWidth, 0.5, 0.5, r, g, b, a);
 }
 
+// A plane sloping away through the far end of the depth range, where a perspective scene's
+// surfaces lie: depth d0 at the lower-left pixel, rising by dx a pixel across and dy up.
+void drawDepthRamp(double d0, double dx, double dy) {
+    beginScene(nullptr);
+    currentRenderTarget = screenCopyA;
+    clearFrame(blackColour);
+    loadIdentity(projectionMatrix);
+    orthographicMatrix(projectionMatrix, 0, kWidth, 0, kHeight, -1, 1);
+    loadIdentity(modelviewMatrix);
+    applyRenderFlags(RF_NO_CULL);
+    disableTextureUnits();
+    setColour(0.8f, 0.6f, 0.4f, 1.0f);
+    // Eye z = 1 - 2 depth in this orthographic view.
+    auto z = [&](double x, double y) { return static_cast<float>(1.0 - 2.0 * (d0 + dx * x + dy * y)); };
+    const float w = kWidth, h = kHeight;
+    const float corners[4][3] = {{0, 0, z(0, 0)}, {w, 0, z(w, 0)}, {0, h, z(0, h)}, {w, h, z(w, h)}};
+    drawVertices(Primitive::TriangleStrip,
+                 VertexInput{&corners[0][0], 3, nullptr, nullptr, 0, nullptr, 0, nullptr, 4});
+    setColour(1, 1, 1, 1);
+}
+
+// Screen copy A's colour and stored depth, read back.
+struct StoredPicture {
+    std::vector<uint8_t> colour = std::vector<uint8_t>(kWidth * kHeight * 4);
+    std::vector<float> depth = std::vector<float>(kWidth * kHeight);
+};
+
+StoredPicture readStoredPicture() {
+    StoredPicture picture;
+    glBindFramebuffer(GL_FRAMEBUFFER, screenCopyA->framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, picture.colour.data());
+    glReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_FLOAT, picture.depth.data());
+    forgetAppliedState();
+    return picture;
+}
+
+// Runs the edge post-process on screen copy A and checks every pixel against the two passes
+// computed from the depth the picture stored: the cross factor, eight bits, then the diagonal
+// factor, with neighbours clamped to the picture's edge. Returns how many pixels the cross
+// factor darkened below 0.9.
+int expectEdgePassOfStoredDepth(double bias, double scale) {
+    const StoredPicture before = readStoredPicture();
+    edgePostProcess(static_cast<float>(bias), static_cast<float>(scale));
+    const std::vector<uint8_t> result = readStoredPicture().colour;
+    auto at = [&before](int x, int y) {
+        x = std::clamp(x, 0, kWidth - 1);
+        y = std::clamp(y, 0, kHeight - 1);
+        return static_cast<double>(before.depth[y * kWidth + x]);
+    };
+    int darkened = 0;
+    for (int y = 0; y < kHeight; y++) {
+        for (int x = 0; x < kWidth; x++) {
+            const double e = at(x, y);
+            const double cross = std::fabs(e - at(x - 1, y)) + std::fabs(e - at(x + 1, y)) +
+                                 std::fabs(e - at(x, y - 1)) + std::fabs(e - at(x, y + 1));
+            const double diagonal = std::fabs(e - at(x - 1, y - 1)) + std::fabs(e - at(x + 1, y - 1)) +
+                                    std::fabs(e - at(x + 1, y + 1)) + std::fabs(e - at(x - 1, y + 1));
+            const double f1 = edgeFactor(cross, bias, scale), f2 = edgeFactor(diagonal, bias, scale);
+            if (f1 < 0.9) darkened++;
+            for (int c = 0; c < 4; c++) {
+                const int index = (y * kWidth + x) * 4 + c;
+                const int expected = afterBothPasses(before.colour[index], f1, f2);
+                EXPECT_NEAR(result[index], expected, 1) << "pixel " << x << "," << y << " channel " << c;
+                if (std::abs(result[index] - expected) > 1) return darkened;
+            }
+        }
+    }
+    return darkened;
+}
+
 struct ShaderPasses : testing::Test {
     static void SetUpTestSuite() {
         openTestGlContext(kWidth, kHeight);
@@ -192,48 +263,62 @@ TEST_F(ShaderPasses, OnePassGivesTheTwoPassesPictureOnAScenePicture) {
         drawRectangle(x, y, x + 1 + next(20), y + 1 + next(12), z);
     }
     setColour(1, 1, 1, 1);
-
-    std::vector<uint8_t> colour(kWidth * kHeight * 4);
-    std::vector<float> depth(kWidth * kHeight);
-    glBindFramebuffer(GL_FRAMEBUFFER, screenCopyA->framebuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, colour.data());
-    glReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
-    forgetAppliedState();
-
-    const double bias = -0.0001, scale = 256.0;
-    edgePostProcess(static_cast<float>(bias), static_cast<float>(scale));
-    std::vector<uint8_t> result(kWidth * kHeight * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, screenCopyA->framebuffer);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, result.data());
-    forgetAppliedState();
-
-    // The two passes as they were: the cross factor, eight bits, then the diagonal factor, with
-    // neighbours clamped to the picture's edge.
-    auto at = [&depth](int x, int y) {
-        x = std::clamp(x, 0, kWidth - 1);
-        y = std::clamp(y, 0, kHeight - 1);
-        return static_cast<double>(depth[y * kWidth + x]);
-    };
-    int darkened = 0;
-    for (int y = 0; y < kHeight; y++) {
-        for (int x = 0; x < kWidth; x++) {
-            const double e = at(x, y);
-            const double cross = std::fabs(e - at(x - 1, y)) + std::fabs(e - at(x + 1, y)) +
-                                 std::fabs(e - at(x, y - 1)) + std::fabs(e - at(x, y + 1));
-            const double diagonal = std::fabs(e - at(x - 1, y - 1)) + std::fabs(e - at(x + 1, y - 1)) +
-                                    std::fabs(e - at(x + 1, y + 1)) + std::fabs(e - at(x - 1, y + 1));
-            const double f1 = edgeFactor(cross, bias, scale), f2 = edgeFactor(diagonal, bias, scale);
-            if (f1 < 0.9) darkened++;
-            for (int c = 0; c < 4; c++) {
-                const int index = (y * kWidth + x) * 4 + c;
-                ASSERT_NEAR(result[index], afterBothPasses(colour[index], f1, f2), 1)
-                    << "pixel " << x << "," << y << " channel " << c;
-            }
-        }
-    }
-    EXPECT_GT(darkened, 100) << "the picture has outlines to compare";
+    EXPECT_GT(expectEdgePassOfStoredDepth(-0.0001, 256.0), 100) << "the picture has outlines to compare";
 }
+
+// The passes compiled from the desktop's GLSL and from the browser's GLSL ES texts. ES gives
+// samplers low precision by default, and Mesa (as the browser's OpenGL path through ANGLE) then
+// returns depth as a 16-bit float: the surfaces of a scene near the far plane turn striped.
+class EdgePassDialects : public ShaderPasses, public testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        if (GetParam() && !glExtensionAvailable("GL_ARB_ES3_compatibility"))
+            GTEST_SKIP() << "this context compiles no GLSL ES";
+        compileProgramsAsEs = GetParam();
+        setUpPostProcessing(screenCopyA);
+        compileProgramsAsEs = false;
+    }
+    void TearDown() override {
+        ShaderPasses::TearDown();
+        setUpPostProcessing(screenCopyA);
+    }
+
+    static bool glExtensionAvailable(const char* name) {
+        GLint count = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+        for (GLint i = 0; i < count; ++i) {
+            if (std::string(reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, i))) == name)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_P(EdgePassDialects, SlopesNearTheFarPlaneAreShadedFromTheStoredDepth) {
+    // Slopes of a few steps of the 16-bit depth a pixel, with the planet's and the hollow world's
+    // bias and scale, and a depth step there an outline must show.
+    struct Case {
+        double d0, dx, dy, bias, scale;
+        bool outlined;
+    } cases[] = {{0.99, 7e-5, 3e-5, -0.0001220703125, 256.0, false},
+                 {0.993, 2.5e-5, 1.5e-5, 0.0, 512.0, false},
+                 {0.999, 1e-6, 0.0, 0.0, 512.0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "depth " << c.d0 << " slope " << c.dx << ", " << c.dy);
+        drawDepthRamp(c.d0, c.dx, c.dy);
+        EXPECT_EQ(expectEdgePassOfStoredDepth(c.bias, c.scale), 0) << "no outlines on a plane";
+    }
+    // Six steps of the 16-bit depth at 0.99 outline both sides (by 23 levels of white).
+    drawDepthStep(32, 0.99, 0.9901, 1.0f, 1.0f, 1.0f, 1.0f);
+    expectEdgePassOfStoredDepth(0.0, 512.0);
+    for (int x : {31, 32})
+        EXPECT_LT(pictureAt(x, 10)[0], pictureAt(28, 10)[0] - 15) << "column " << x;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, EdgePassDialects, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("GlslEs300") : std::string("Glsl330");
+                         });
 
 TEST_F(ShaderPasses, EdgePassLeavesTargetMatricesAndProgramsAsFound) {
     drawFlatColour(0.5f, 0.5f, 0.5f, 1.0f);

@@ -1,10 +1,9 @@
 // The browser version in Debian's chromium, headless, served from build-web/ by a small server of
 // the test's own: the form, Run starting the sound and the clock, the keys, the still hook, and
-// a missing or damaged pack reported with the desktop's words, and stills that match the desktop
-// renderer's frames of the same times.
+// a missing or damaged pack reported with the desktop's words (stills_test.mjs holds the stills
+// to the desktop renderer's frames).
 //   OSTRAVEL_WEB_DIR  the browser build (index.html, the program, datafile.dat)
 //   OSTRAVEL_NATIVE   the desktop program, for the messages it gives for the same packs
-//   OSTRAVEL_RENDER   the desktop's offline renderer, for the frames the stills are held against
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -16,7 +15,6 @@ import puppeteer from 'puppeteer-core';
 
 const webDir = process.env.OSTRAVEL_WEB_DIR;
 const nativeProgram = process.env.OSTRAVEL_NATIVE;
-const nativeRenderer = process.env.OSTRAVEL_RENDER;
 const kPackSize = 6506845;
 const kPatternMs = (16 * 60000) / 142;
 const kWindowTitle = 'QRN-05: ostravel';
@@ -265,62 +263,6 @@ test('a still from the address: no form, the time held as Pause holds it', async
   const bar = await canvasPixel(page, 0.05);
   assert.deepEqual(bar.slice(0, 3), [0, 0, 0]);
   await page.close();
-});
-
-// The frame the desktop's renderer draws at demo time t on the still's screen: 4:3, 640 x 480,
-// the 16:9 picture 640 x 360 between the bars.
-function desktopFrame(t) {
-  const folder = mkdtempSync(join(tmpdir(), 'ostravel-frame-'));
-  try {
-    const file = join(folder, 'frame.png');
-    const run = spawnSync(
-      nativeRenderer,
-      ['--time', String(t), '--size', '640x480', '--shape', '4:3', '--quiet', '--out', file],
-      { cwd: webDir, encoding: 'utf8', timeout: 120000 });
-    assert.equal(run.status, 0, `the desktop renderer failed: ${run.stderr}`);
-    return readFileSync(file);
-  } finally {
-    rmSync(folder, { recursive: true, force: true });
-  }
-}
-
-// The peak signal-to-noise ratio of the picture band (rows 60 to 419) of two 640 x 480 PNG files,
-// over red, green and blue, decoded by the browser.
-function bandPsnr(page, pngA, pngB) {
-  return page.evaluate(async (a, b) => {
-    const [first, second] = [await decodePng(a), await decodePng(b)];
-    if (first.width !== 640 || first.height !== 480 || second.width !== 640 || second.height !== 480)
-      return { error: `sizes ${first.width}x${first.height} and ${second.width}x${second.height}` };
-    let squares = 0;
-    let count = 0;
-    for (let i = 60 * 640 * 4; i < 420 * 640 * 4; i += 4) {
-      for (let c = 0; c < 3; ++c) {
-        const d = first.data[i + c] - second.data[i + c];
-        squares += d * d;
-        count += 1;
-      }
-    }
-    const mse = squares / count;
-    return { psnr: mse === 0 ? Infinity : 10 * Math.log10((255 * 255) / mse) };
-  }, Array.from(pngA), Array.from(pngB));
-}
-
-test('stills in the planet, the hollow world and the finale match the desktop renderer\'s frames', async () => {
-  for (const t of [7.3, 15.6, 21.3]) {
-    const page = await openPage(`/show/?t=${t}&freeze`, { width: 640, height: 480 });
-    await waitFor(page, (held) => Module.calledRun && Module._showFrameTime() === held, `the still at ${t}`,
-      120000, Math.fround(t));
-    // A few frames of the held time, so that nothing of the way there is left on the screen.
-    await sleep(1000);
-    const box = await (await page.$('#canvas')).boundingBox();
-    assert.deepEqual([box.width, box.height], [640, 480]);
-    const shot = await page.screenshot({ clip: { x: box.x, y: box.y, width: 640, height: 480 }, type: 'png' });
-    const result = await bandPsnr(page, shot, desktopFrame(t));
-    assert.ok(!result.error, result.error);
-    console.log(`still at ${t}: ${result.psnr.toFixed(2)} dB against the desktop renderer`);
-    assert.ok(result.psnr >= 30, `still at ${t}: ${result.psnr} dB`);
-    await page.close();
-  }
 });
 
 test('the keys: Page Down jumps a pattern, Pause freezes, frozen steps are 1/256, Esc ends', async () => {

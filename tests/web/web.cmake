@@ -26,7 +26,6 @@ set(WEB_PAGE_TESTS
   "form=the page opens the setup form"
   "run_starts_audio_and_clock=Run loads the pack"
   "still=a still from the address"
-  "stills_match_desktop=stills in the planet"
   "keys=the keys"
   "music_end=the music's end"
   "exit=Exit leaves"
@@ -42,4 +41,20 @@ foreach(entry ${WEB_PAGE_TESTS})
   set_tests_properties(web_page_${name} PROPERTIES LABELS web TIMEOUT 300 RESOURCE_LOCK web_browser
     PASS_REGULAR_EXPRESSION "# pass 1\n"
     ENVIRONMENT "OSTRAVEL_WEB_DIR=${OSTRAVEL_WEB_BUILD_DIR};OSTRAVEL_NATIVE=$<TARGET_FILE:ostravel>;OSTRAVEL_RENDER=$<TARGET_FILE:ostravel-render>")
+endforeach()
+
+# The stills against the desktop renderer's frames (stills_test.mjs), one CTest test for each way
+# Chromium draws WebGL 2: SwiftShader, and ANGLE's OpenGL back end on the system's OpenGL.
+set(WEB_STILLS_TESTS
+  "swiftshader=stills through swiftshader"
+  "angle_opengl=stills through ANGLE OpenGL")
+foreach(entry ${WEB_STILLS_TESTS})
+  string(REPLACE "=" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 pattern)
+  add_test(NAME web_stills_${name}
+    COMMAND ${NODE_PROGRAM} --test "--test-name-pattern=${pattern}" ${CMAKE_CURRENT_LIST_DIR}/stills_test.mjs)
+  set_tests_properties(web_stills_${name} PROPERTIES LABELS web TIMEOUT 600 RESOURCE_LOCK web_browser
+    PASS_REGULAR_EXPRESSION "# pass 1\n"
+    ENVIRONMENT "OSTRAVEL_WEB_DIR=${OSTRAVEL_WEB_BUILD_DIR};OSTRAVEL_RENDER=$<TARGET_FILE:ostravel-render>")
 endforeach()
