@@ -18,12 +18,13 @@
 #include "render/texture_binding.h"
 #include "scenes/finale_values.h"
 #include "scenes/scene_picture.h"
+#include "scenes/scene_randoms.h"
 #include "scenes/scene_resources.h"
 #include "scenes/scenes.h"
 
 namespace {
 
-// Everything the finale keeps between frames; filled on the first call.
+// Everything the finale keeps between frames; the table is the show's last share of the generator.
 struct FinaleState {
     float finaleRandoms[kFinaleRandomCount];
     float atomPoints[kAtomCount * 3];
@@ -32,7 +33,7 @@ struct FinaleState {
     float starPositions[kStarCount * 3];
     float starSizes[kStarCount];
     float spikeSizes[kSpikeCapacity * 3];
-    bool started;
+    bool randomsFilled;
 };
 FinaleState finale;
 
@@ -114,13 +115,17 @@ void drawCubes(float t) {
 
 } // namespace
 
+void fillFinaleRandoms() {
+    if (finale.randomsFilled) return;
+    fillRandomTable(finale.finaleRandoms, kFinaleRandomCount);
+    finale.randomsFilled = true;
+}
+
 // Steps up to the flashes: the finished picture in the corner screen copy A covers, not yet faded
 // or presented. Also read back by the scene's tests, which compare it with the faded picture.
 void drawFinalePicture(float t) {
-    if (!finale.started) {
-        fillRandomTable(finale.finaleRandoms, kFinaleRandomCount);
-        finale.started = true;
-    }
+    // The table, then the tunnel's landscape draws: the show's last shares of the generator.
+    takeRandomShares(RandomShare::ColumnTunnel);
     const FinaleTimes times = finaleTimesAt(t);
     if (t >= 0.0f && t < 4.0f) placeAtomColumn(t, finale.finaleRandoms, finale.atomPoints, finale.atomSizes);
     placeChainBlobs(times, finale.chainBlobs);

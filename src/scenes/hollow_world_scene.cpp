@@ -13,12 +13,13 @@
 #include "render/texture_binding.h"
 #include "scenes/hollow_world_values.h"
 #include "scenes/scene_picture.h"
+#include "scenes/scene_randoms.h"
 #include "scenes/scene_resources.h"
 #include "scenes/scenes.h"
 
 namespace {
-// The scene's state between frames. The randoms are drawn on the first frame, so the swarm
-// depends on how far the shared generator ran before it (whether earlier scenes were seen).
+// The scene's state between frames. The randoms are the scene's share of the shared generator,
+// taken after the planet's.
 struct HollowWorldState {
     float hollowRandoms[kHollowRandomCount];
     bool hollowRandomsFilled;
@@ -82,12 +83,15 @@ void drawSmallCubes(float t) {
 }
 } // namespace
 
+void fillHollowWorldRandoms() {
+    if (hollowWorld.hollowRandomsFilled) return;
+    fillRandomTable(hollowWorld.hollowRandoms, kHollowRandomCount);
+    hollowWorld.hollowRandomsFilled = true;
+}
+
 void drawHollowWorldScene(float t, float demoTime, const float*, int32_t, int32_t captureFlags,
                           Texture* target) {
-    if (!hollowWorld.hollowRandomsFilled) {
-        fillRandomTable(hollowWorld.hollowRandoms, kHollowRandomCount);
-        hollowWorld.hollowRandomsFilled = true;
-    }
+    takeRandomShares(RandomShare::HollowWorld);
     HollowSwarm& swarm = hollowWorld.swarm;
     computeHollowSwarm(t, hollowWorld.hollowRandoms, swarm);
     const HollowWorldValues values = hollowWorldValuesAt(t);

@@ -11,12 +11,13 @@
 #include "render/texture_binding.h"
 #include "scenes/opening_values.h"
 #include "scenes/scene_picture.h"
+#include "scenes/scene_randoms.h"
 #include "scenes/scene_resources.h"
 #include "scenes/scenes.h"
 
 namespace {
-// What the scene keeps between frames. The randoms are drawn on the first frame, so they depend
-// on how many values the generator gave out before; everything else follows from t alone.
+// What the scene keeps between frames. The randoms are the show's first share of the generator;
+// everything else follows from t alone.
 struct OpeningState {
     EditMesh* openingObject; // the last frame's object, freed when the next is built
     float openingRandoms[kOpeningRandomCount];
@@ -75,11 +76,14 @@ void drawDisc(const OpeningFrame& frame) {
 }
 } // namespace
 
+void fillOpeningRandoms() {
+    if (opening.randomsFilled) return;
+    fillRandomTable(opening.openingRandoms, kOpeningRandomCount);
+    opening.randomsFilled = true;
+}
+
 void drawOpeningScene(float t, float, const float*, int32_t, int32_t captureFlags, Texture* target) {
-    if (!opening.randomsFilled) {
-        fillRandomTable(opening.openingRandoms, kOpeningRandomCount);
-        opening.randomsFilled = true;
-    }
+    takeRandomShares(RandomShare::PlainParticleAngles);
     const OpeningFrame frame = openingFrameAt(t);
     computeFlarePositions(opening.openingRandoms, t, opening.flarePositions);
     computePuffPositions(opening.openingRandoms, t, frame.wobble, frame.cloudZ, opening.puffPositions);
