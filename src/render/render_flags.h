@@ -86,8 +86,8 @@ void clearFrame(const float* clearColour);
 void beginScene(const float* clearColour);
 // The viewport rule: the render target's used area, or the letterboxed band of the window.
 void setViewport();
-// Save and restore the drawing state (all but the blend and alpha functions and the colour mask)
-// and the texture matrix of unit 0, the projection and the modelview matrices.
+// Save and restore the whole drawing state and the texture matrix of unit 0, the projection and
+// the modelview matrices.
 void pushState();
 void popState();
 // Viewport by the rule, projection -1..1 in x and y, identity modelview.
