@@ -5,7 +5,6 @@
 #include <cstdint>
 
 struct Texture;
-struct Mesh;
 
 // One 32-bit word per draw call. Each reader masks out its own bits, so the same word can go
 // unchanged to the state routine, the texture binder and the mesh builder.
@@ -109,8 +108,6 @@ float flashBrightness(float time, float intensity, float rate, float decay);
 void disableTextureUnits();
 // Linear fog between start and end; colour points to four floats.
 void setFog(const float* colour, float start, float end);
-// Draws the mesh's buffers with flags; the caller sets the transform and textures.
-void drawMesh(const Mesh* mesh, RenderFlags flags);
 // Multiply a translation or rotation (degrees about x, y, z) onto texture unit 0..3's matrix.
 void translateTextureMatrix(int unit, float x, float y, float z);
 void rotateTextureMatrix(int unit, float angle, float x, float y, float z);

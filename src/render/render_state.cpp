@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "assets/texture.h"
 #include "platform/gl.h"
 #include "render/render_flags.h"
+#include "render/render_targets.h"
 
 uint32_t screenFramebuffer = 0;
 
@@ -237,4 +237,15 @@ void resolveMultisampledPicture() {
     glBlitFramebuffer(0, 0, a->width, a->height, 0, 0, a->width, a->height,
                       GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     forgetAppliedState();
+}
+
+void finishDrawing() {
+    glFinish();
+}
+
+void readScreenPixels(int32_t width, int32_t height, uint8_t* pixels) {
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
+    forgetAppliedState();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }

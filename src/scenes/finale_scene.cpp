@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "assets/texture.h"
+#include "geometry/mesh.h"
 #include "geometry/noise_spheres.h"
 #include "geometry/welded_spheres.h"
 #include "metaballs/metaballs.h"
@@ -151,7 +152,7 @@ void drawFinalePicture(float t) {
         flashScreen(t, 0.75f, 2.0f, 4.0f);
 }
 
-void drawFinaleScene(float t, float, const float*, int32_t, int32_t captureFlags, Texture* target) {
+void drawFinaleScene(float t, float, const float*, int32_t captureFlags, Texture* target) {
     drawFinalePicture(t);
     if (t >= 8.5f) {
         // Without the depth test, so that geometry near the eye darkens with the rest.

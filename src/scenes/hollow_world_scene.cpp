@@ -1,6 +1,7 @@
 // Scene: the hollow world. Inside a hollow planet, sparks and puffs swirl round the centre; at the
 // end a glassy cube with four small ones tumbling inside comes up and the camera dives into it.
 #include "assets/texture.h"
+#include "geometry/mesh.h"
 #include "geometry/noise_spheres.h"
 #include "particles/particles.h"
 #include "render/camera.h"
@@ -89,8 +90,7 @@ void fillHollowWorldRandoms() {
     hollowWorld.hollowRandomsFilled = true;
 }
 
-void drawHollowWorldScene(float t, float demoTime, const float*, int32_t, int32_t captureFlags,
-                          Texture* target) {
+void drawHollowWorldScene(float t, float demoTime, const float*, int32_t captureFlags, Texture* target) {
     takeRandomShares(RandomShare::HollowWorld);
     HollowSwarm& swarm = hollowWorld.swarm;
     computeHollowSwarm(t, hollowWorld.hollowRandoms, swarm);

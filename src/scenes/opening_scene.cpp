@@ -1,6 +1,7 @@
 // Scene: the growing cube opening. A branched object flies past the camera through a stream of flares
 // in a star sky, retracting its arms; an atmosphere disc and a cloud of puffs rise from the distance.
 #include "geometry/edit_mesh.h"
+#include "geometry/mesh.h"
 #include "particles/particles.h"
 #include "render/camera.h"
 #include "render/draw_calls.h"
@@ -82,7 +83,7 @@ void fillOpeningRandoms() {
     opening.randomsFilled = true;
 }
 
-void drawOpeningScene(float t, float, const float*, int32_t, int32_t captureFlags, Texture* target) {
+void drawOpeningScene(float t, float, const float*, int32_t captureFlags, Texture* target) {
     takeRandomShares(RandomShare::PlainParticleAngles);
     const OpeningFrame frame = openingFrameAt(t);
     computeFlarePositions(opening.openingRandoms, t, opening.flarePositions);

@@ -2,6 +2,7 @@
 // sky turns to starry space, the picture to sepia, and the camera swoops under the south pole
 // through a trail of its own previous frames.
 #include "assets/texture.h"
+#include "geometry/mesh.h"
 #include "geometry/noise_spheres.h"
 #include "geometry/welded_spheres.h"
 #include "particles/particles.h"
@@ -167,8 +168,7 @@ void fillPlanetRandoms() {
     }
 }
 
-void drawPlanetScene(float t, float demoTime, const float* extra, int32_t, int32_t captureFlags,
-                     Texture* target) {
+void drawPlanetScene(float t, float demoTime, const float* extra, int32_t captureFlags, Texture* target) {
     // The trees are the first animated sprites of the show; their angles come after the forest.
     takeRandomShares(t >= 3.0f ? RandomShare::AnimatedParticleAngles : RandomShare::Planet);
     const float e0 = extra ? extra[0] : 1.0f;

@@ -32,13 +32,9 @@ void wipeColours(float* colours, float phase, int32_t count);
 void drawGreetings(float x);
 
 // The scene entry: t is the scene's local time, demoTime the clock, extra a scene's own input
-// (the planet's intro ease pair), reserved always 0; captureFlags SCENE_COPY_OUT with a target
-// asks for a copy of the picture in target.
-void drawOpeningScene(float t, float demoTime, const float* extra, int32_t reserved, int32_t captureFlags,
-                      Texture* target);
-void drawPlanetScene(float t, float demoTime, const float* extra, int32_t reserved, int32_t captureFlags,
-                     Texture* target);
-void drawHollowWorldScene(float t, float demoTime, const float* extra, int32_t reserved, int32_t captureFlags,
-                          Texture* target);
-void drawFinaleScene(float t, float demoTime, const float* extra, int32_t reserved, int32_t captureFlags,
-                     Texture* target);
+// (the planet's intro ease pair); captureFlags SCENE_COPY_OUT with a target asks for a copy of the
+// picture in target.
+void drawOpeningScene(float t, float demoTime, const float* extra, int32_t captureFlags, Texture* target);
+void drawPlanetScene(float t, float demoTime, const float* extra, int32_t captureFlags, Texture* target);
+void drawHollowWorldScene(float t, float demoTime, const float* extra, int32_t captureFlags, Texture* target);
+void drawFinaleScene(float t, float demoTime, const float* extra, int32_t captureFlags, Texture* target);

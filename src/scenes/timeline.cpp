@@ -101,16 +101,16 @@ void drawSceneCall(const SceneCall& call, float t) {
     Texture* target = (call.captureFlags & SCENE_COPY_OUT) ? screenCopyB : nullptr;
     switch (call.scene) {
     case SceneId::Opening:
-        drawOpeningScene(call.localTime, t, extra, 0, call.captureFlags, target);
+        drawOpeningScene(call.localTime, t, extra, call.captureFlags, target);
         break;
     case SceneId::Planet:
-        drawPlanetScene(call.localTime, t, extra, 0, call.captureFlags, target);
+        drawPlanetScene(call.localTime, t, extra, call.captureFlags, target);
         break;
     case SceneId::HollowWorld:
-        drawHollowWorldScene(call.localTime, t, extra, 0, call.captureFlags, target);
+        drawHollowWorldScene(call.localTime, t, extra, call.captureFlags, target);
         break;
     case SceneId::Finale:
-        drawFinaleScene(call.localTime, t, extra, 0, call.captureFlags, target);
+        drawFinaleScene(call.localTime, t, extra, call.captureFlags, target);
         break;
     }
 }
