@@ -19,7 +19,6 @@
 #include "render/texture_binding.h"
 #include "scenes/finale_values.h"
 #include "scenes/scene_picture.h"
-#include "scenes/scene_randoms.h"
 #include "scenes/scene_resources.h"
 #include "scenes/scenes.h"
 
@@ -125,8 +124,7 @@ void fillFinaleRandoms() {
 // Steps up to the flashes: the finished picture in the corner screen copy A covers, not yet faded
 // or presented. Also read back by the scene's tests, which compare it with the faded picture.
 void drawFinalePicture(float t) {
-    // The table, then the tunnel's landscape draws: the show's last shares of the generator.
-    takeRandomShares(RandomShare::ColumnTunnel);
+    fillFinaleRandoms();
     const FinaleTimes times = finaleTimesAt(t);
     if (t >= 0.0f && t < 4.0f) placeAtomColumn(t, finale.finaleRandoms, finale.atomPoints, finale.atomSizes);
     placeChainBlobs(times, finale.chainBlobs);

@@ -14,7 +14,6 @@
 #include "render/texture_binding.h"
 #include "scenes/hollow_world_values.h"
 #include "scenes/scene_picture.h"
-#include "scenes/scene_randoms.h"
 #include "scenes/scene_resources.h"
 #include "scenes/scenes.h"
 
@@ -91,7 +90,7 @@ void fillHollowWorldRandoms() {
 }
 
 void drawHollowWorldScene(float t, float demoTime, const float*, int32_t captureFlags, Texture* target) {
-    takeRandomShares(RandomShare::HollowWorld);
+    fillHollowWorldRandoms();
     HollowSwarm& swarm = hollowWorld.swarm;
     computeHollowSwarm(t, hollowWorld.hollowRandoms, swarm);
     const HollowWorldValues values = hollowWorldValuesAt(t);

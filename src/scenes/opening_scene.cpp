@@ -12,7 +12,6 @@
 #include "render/texture_binding.h"
 #include "scenes/opening_values.h"
 #include "scenes/scene_picture.h"
-#include "scenes/scene_randoms.h"
 #include "scenes/scene_resources.h"
 #include "scenes/scenes.h"
 
@@ -84,7 +83,7 @@ void fillOpeningRandoms() {
 }
 
 void drawOpeningScene(float t, float, const float*, int32_t captureFlags, Texture* target) {
-    takeRandomShares(RandomShare::PlainParticleAngles);
+    fillOpeningRandoms();
     const OpeningFrame frame = openingFrameAt(t);
     computeFlarePositions(opening.openingRandoms, t, opening.flarePositions);
     computePuffPositions(opening.openingRandoms, t, frame.wobble, frame.cloudZ, opening.puffPositions);

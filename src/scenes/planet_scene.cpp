@@ -16,7 +16,6 @@
 #include "render/texture_binding.h"
 #include "scenes/planet_values.h"
 #include "scenes/scene_picture.h"
-#include "scenes/scene_randoms.h"
 #include "scenes/scene_resources.h"
 #include "scenes/scenes.h"
 #include "text/overlay.h"
@@ -169,8 +168,7 @@ void fillPlanetRandoms() {
 }
 
 void drawPlanetScene(float t, float demoTime, const float* extra, int32_t captureFlags, Texture* target) {
-    // The trees are the first animated sprites of the show; their angles come after the forest.
-    takeRandomShares(t >= 3.0f ? RandomShare::AnimatedParticleAngles : RandomShare::Planet);
+    fillPlanetRandoms();
     const float e0 = extra ? extra[0] : 1.0f;
     const float e1 = extra ? extra[1] : 1.0f;
     const PlanetFrame frame = planetFrameAt(t, demoTime);

@@ -3,6 +3,8 @@
 
 #include "geometry/noise_spheres.h"
 #include "particles/particles.h"
+#include "scenes/scenes.h"
+#include "scenes/timeline_schedule.h"
 
 void takeRandomShares(RandomShare last) {
     // Every share is taken once; taking them all again in order costs a few flag tests.
@@ -32,4 +34,20 @@ void takeRandomShares(RandomShare last) {
             break;
         }
     }
+}
+
+RandomShare lastRandomShare(SceneId scene) {
+    // Between a scene's first frame and the sprites or tunnel that take its later shares, the
+    // show draws nothing else from the generator: taking them all at the first frame is the same.
+    switch (scene) {
+    case SceneId::Opening:
+        return RandomShare::PlainParticleAngles;
+    case SceneId::Planet:
+        return RandomShare::AnimatedParticleAngles;
+    case SceneId::HollowWorld:
+        return RandomShare::HollowWorld;
+    case SceneId::Finale:
+        return RandomShare::ColumnTunnel;
+    }
+    return RandomShare::ColumnTunnel;
 }

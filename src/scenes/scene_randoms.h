@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+enum class SceneId;
+
 // Each share in show order: what the first frames of the show draw from the generator.
 enum class RandomShare : int32_t {
     Opening,                // the opening's table, on its first frame
@@ -18,11 +20,8 @@ enum class RandomShare : int32_t {
 
 // Takes every share up to and including last that is not taken yet, earlier ones first: a scene
 // asked for before the scenes that come before it in the show leaves the generator where the
-// show played from the start would have it.
+// show played from the start would have it. The timeline takes a scene's shares, up to its last,
+// before the scene's first frame; the scenes' own fills (scenes.h) then find them taken.
 void takeRandomShares(RandomShare last);
-
-// The scenes' own shares; each fills its table once and does nothing after.
-void fillOpeningRandoms();
-void fillPlanetRandoms();
-void fillHollowWorldRandoms();
-void fillFinaleRandoms();
+// The last share of a scene: what the timeline takes before calling it.
+RandomShare lastRandomShare(SceneId scene);

@@ -5,6 +5,7 @@
 #include "render/math_helpers.h"
 #include "render/render_flags.h"
 #include "scenes/scene_picture.h"
+#include "scenes/scene_randoms.h"
 #include "scenes/scene_resources.h"
 #include "scenes/scenes.h"
 #include "scenes/timeline_schedule.h"
@@ -97,6 +98,7 @@ void timelineFrame() {
 }
 
 void drawSceneCall(const SceneCall& call, float t) {
+    takeRandomShares(lastRandomShare(call.scene));
     const float* extra = call.hasExtra ? call.extra : nullptr;
     Texture* target = (call.captureFlags & SCENE_COPY_OUT) ? screenCopyB : nullptr;
     switch (call.scene) {
