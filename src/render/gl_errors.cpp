@@ -12,9 +12,10 @@ bool watchGlErrors(void (*)(const char*)) {
 namespace {
 void (*errorReport)(const char* message) = nullptr;
 
-void GLAPIENTRY onDebugMessage(GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message,
+// The errors of GL calls; a shader compiler's complaints come with the program's own report.
+void GLAPIENTRY onDebugMessage(GLenum source, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message,
                                const void*) {
-    if (type == GL_DEBUG_TYPE_ERROR && errorReport) errorReport(message);
+    if (source == GL_DEBUG_SOURCE_API && type == GL_DEBUG_TYPE_ERROR && errorReport) errorReport(message);
 }
 } // namespace
 
@@ -25,7 +26,7 @@ bool watchGlErrors(void (*report)(const char* message)) {
     // In the call that made the error, so that the report can tell where it came from.
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
     glDebugMessageCallback(onDebugMessage, nullptr);
-    glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_ERROR, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+    glDebugMessageControl(GL_DEBUG_SOURCE_API, GL_DEBUG_TYPE_ERROR, GL_DONT_CARE, 0, nullptr, GL_TRUE);
     return true;
 }
 #endif
