@@ -97,8 +97,6 @@ void beginOverlay(RenderFlags flags);
 void drawFullScreenQuad();
 // A flat-coloured full-screen quad drawn with flags; state is saved and restored.
 void fillScreen(float r, float g, float b, float a, RenderFlags flags);
-// Writes alpha into the destination alpha over the whole view, colour untouched.
-void fillAlpha(float alpha, RenderFlags flags);
 // Additive white strobe: each of `rate` flashes per unit of time starts at `intensity` and fades
 // out after 1/decay of its period.
 void flashScreen(float time, float intensity, float rate, float decay);

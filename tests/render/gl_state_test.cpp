@@ -385,15 +385,6 @@ TEST_F(GlStateTest, MultiplyFillDarkensOnlyPixelsAtLeastHalfwayDeep) {
     EXPECT_NE(scaled, projection);
 }
 
-TEST_F(GlStateTest, FillAlphaWritesAlphaOnly) {
-    clearWindow(0.2f, 0.4f, 0.6f, 0.0f);
-    fillAlpha(1.0f, 0);
-    EXPECT_TRUE(colourNear(readPixel(100, 80), {51, 102, 153, 255}));
-    EXPECT_TRUE(colourNear(readPixel(100, 5), {51, 102, 153, 0}));
-    EXPECT_TRUE(renderState.colourMask[0] && renderState.colourMask[1] && renderState.colourMask[2] &&
-                renderState.colourMask[3]);
-}
-
 TEST_F(GlStateTest, FlashBrightnessFollowsTheSawTooth) {
     struct {
         float time, expected;
