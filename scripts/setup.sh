@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing and builds the program, its tools and tests.
-# Sourced by run.sh and test.sh; leaves BUILD_DIR set.
+# Installs the Debian packages that are missing and builds the program, its tools and tests, or
+# only the targets OSTRAVEL_BUILD_TARGETS names. Sourced by run.sh and test.sh; leaves BUILD_DIR set.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$ROOT/build}
@@ -28,4 +28,8 @@ fi
 
 # OSTRAVEL_CMAKE_OPTIONS: extra cache settings, such as the sanitizer switch of test_sanitized.sh.
 cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" ${OSTRAVEL_CMAKE_OPTIONS:-} >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+targets=()
+for target in ${OSTRAVEL_BUILD_TARGETS:-}; do
+  targets+=(--target "$target")
+done
+cmake --build "$BUILD_DIR" -j"$(nproc)" "${targets[@]}"

@@ -10,8 +10,7 @@
 #include "assets/pack.h"
 #include "assets/texture.h"
 #include "platform/errors.h"
-#include "platform/gl.h"
-#include "render/render_state.h"
+#include "render/texture_binding.h"
 
 namespace {
 // Larger images cannot be uploaded by any driver we run on, and their padded copies would need
@@ -222,7 +221,6 @@ Texture* loadTexture(const char* colourFile, const char* alphaFile, TexelFilter 
         }
     }
 
-    glGenTextures(1, &texture->glName);
     texture->flags = flags & RF_CREATION_MASK;
     texture->width = paddedWidth;
     texture->height = paddedHeight;
@@ -230,21 +228,10 @@ Texture* loadTexture(const char* colourFile, const char* alphaFile, TexelFilter 
     texture->scaleS = static_cast<float>(width) / static_cast<float>(paddedWidth) * scaleS;
     texture->scaleT = static_cast<float>(height) / static_cast<float>(paddedHeight) * scaleT;
 
-    bindUnitTexture(0, texture->glName);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, paddedWidth, paddedHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 padded.data());
-    if (!(texture->flags & RF_NO_MIPMAPS)) {
-        const std::vector<uint8_t> levels = halvedLevels(padded.data(), paddedWidth, paddedHeight);
-        const uint8_t* level = levels.data();
-        int32_t levelWidth = paddedWidth, levelHeight = paddedHeight;
-        for (GLint index = 1; levelWidth > 1 || levelHeight > 1; ++index) {
-            levelWidth = std::max(levelWidth / 2, 1);
-            levelHeight = std::max(levelHeight / 2, 1);
-            glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, levelWidth, levelHeight, 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, level);
-            level += static_cast<size_t>(levelWidth) * levelHeight * 4;
-        }
-    }
+    const bool mipmapped = !(texture->flags & RF_NO_MIPMAPS);
+    const std::vector<uint8_t> levels =
+        mipmapped ? halvedLevels(padded.data(), paddedWidth, paddedHeight) : std::vector<uint8_t>();
+    uploadTexture(texture, padded.data(), levels.data());
     advanceLoadingBar();
     return texture;
 }

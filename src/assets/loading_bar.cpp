@@ -6,7 +6,7 @@
 #include "render/draw_calls.h"
 #include "render/matrix_stack.h"
 #include "render/render_state.h"
-#include "shell/app.h"
+#include "render/screen_settings.h"
 
 int32_t loadingSteps = 0;
 

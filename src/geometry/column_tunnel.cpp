@@ -102,12 +102,15 @@ void fillColumnTunnel(float t) {
     }
 }
 
+void advanceColumnTunnelGenerator() {
+    if (generatorAdvanced) return;
+    for (int i = 0; i < kDiscardedDraws; ++i)
+        randomFloat();
+    generatorAdvanced = true;
+}
+
 void drawColumnTunnel(float t, RenderFlags flags) {
-    if (!generatorAdvanced) {
-        for (int i = 0; i < kDiscardedDraws; ++i)
-            randomFloat();
-        generatorAdvanced = true;
-    }
+    advanceColumnTunnelGenerator();
     if ((flags & METABALL_REBUILD) != 0) fillColumnTunnel(t);
     drawColumnCells(columnTunnelCells);
 }

@@ -231,3 +231,10 @@ Mesh* buildMesh(const int32_t* indices, const float* positions, const float* tex
     advanceLoadingBar();
     return mesh;
 }
+
+void drawMesh(const Mesh* mesh, RenderFlags flags) {
+    pushState();
+    applyRenderFlags(flags);
+    drawGpuMesh(mesh->gpu);
+    popState();
+}

@@ -33,6 +33,10 @@ struct Mesh {
     int32_t normalCopyCount;
 };
 
+// Draws the mesh's buffers with flags, the state saved around it; the caller sets the transform
+// and textures.
+void drawMesh(const Mesh* mesh, RenderFlags flags);
+
 // Builds and uploads a mesh; of the options only RF_FLAT, MESH_SEAM_FIX, MESH_NORMAL_COLOURS
 // and MESH_SPHERE_MAP count. indices, positions, vertexCount and faceCount are required, the
 // other arrays may be null. Advances the loading bar once. GL context current, start-up only.

@@ -47,6 +47,9 @@ void drawHollowPlanet();
 // A tunnel of 32 x 32 columns pointing in from a cylinder of radius 60 along z 0..192, heights
 // swirling with t (patterns). Rebuilt for t when flags holds METABALL_REBUILD; drawn every call.
 void drawColumnTunnel(float t, RenderFlags flags);
+// The tunnel's first call draws 3000 values from the shared generator before anything else; this
+// draws them ahead of it, once, for callers that keep the generator's order.
+void advanceColumnTunnelGenerator();
 
 // Cells of ring `ring` (0 at the +y pole) on a planet of `rings` rings: 4 at the pole, rings + 4
 // at the equator.

@@ -5,32 +5,29 @@
 #include "geometry/scratch.h"
 #include "geometry/welded_spheres.h"
 #include "render/draw_calls.h"
+#include "render/math_helpers.h"
 
 namespace {
 
 constexpr int32_t kBoxVertices = 24; // six quads, unshared so each face keeps its own normal
 
-void cross(const float* a, const float* b, float* out) {
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-void normalize(float* v) {
-    const float scale = 1.0f / std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    v[0] *= scale;
-    v[1] *= scale;
-    v[2] *= scale;
+float lengthSquared(const float* v) {
+    return v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
 }
 
 void fillBox(const float* p, const float* d, const float* size, float* positions, float* normals,
              float* colours) {
     const float xAxis[3] = {1.0f, 0.0f, 0.0f};
     float u[3], v[3];
-    cross(d, xAxis, u);
-    normalize(u);
-    cross(u, d, v);
-    normalize(v);
+    cross3(d, xAxis, u);
+    // A box along x has no side from that cross: y gives it one.
+    if (lengthSquared(u) <= 1e-12f * lengthSquared(d)) {
+        const float yAxis[3] = {0.0f, 1.0f, 0.0f};
+        cross3(d, yAxis, u);
+    }
+    normalise3(u);
+    cross3(u, d, v);
+    normalise3(v);
     const float sx = size[0], sy = size[1], sz = size[2];
     float corners[8][3]; // A, B, G, H at the base, then A', B', G', H' at the far end
     const float signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
@@ -78,7 +75,7 @@ void drawOrientedBoxes(const float* positions, float* directions, int32_t count,
 
     if (normalizeDirections) {
         for (int32_t j = 0; j < count; ++j)
-            normalize(directions + 3 * j);
+            normalise3(directions + 3 * j);
     }
     for (int32_t j = 0; j < count; ++j) {
         fillBox(positions + 3 * j, directions + 3 * j, sizes + 3 * j, boxPositions + floatsPerBox * j,

@@ -40,6 +40,6 @@ extern GpuMesh sphereChainsMesh; // empty (no vertex array) until built
 
 // Draws count boxes standing on positions[j], their long axis along directions[j] (made unit in
 // place when normalizeDirections), half widths sizes[j].x and .z across, length 2 sizes[j].y;
-// tips glow orange with length. Directions must not be parallel to x. Arrays live on scratch.
+// tips glow orange with length. Arrays live on scratch.
 void drawOrientedBoxes(const float* positions, float* directions, int32_t count, const float* sizes,
                        int32_t normalizeDirections, RenderFlags renderFlags);

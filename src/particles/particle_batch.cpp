@@ -34,12 +34,6 @@ void scatterByByte(const DepthPair* from, DepthPair* to, int32_t count, int32_t 
     }
 }
 
-void normalise(float* v) {
-    float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (len <= 0.0f) return;
-    v[0] /= len, v[1] /= len, v[2] /= len;
-}
-
 } // namespace
 
 void radixSortDepths(int32_t count) {
@@ -92,8 +86,8 @@ void buildParticleTables(ParticleTables& tables) {
 void billboardAxes(const float* modelview, float* right, float* up) {
     right[0] = modelview[0], right[1] = modelview[4], right[2] = modelview[8];
     up[0] = modelview[1], up[1] = modelview[5], up[2] = modelview[9];
-    normalise(right);
-    normalise(up);
+    normalise3Divided(right);
+    normalise3Divided(up);
 }
 
 void computeDepthKeys(const float* positions, int32_t count, const Camera& camera) {

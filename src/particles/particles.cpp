@@ -202,6 +202,14 @@ void drawParticlesAnimated(const SpriteAtlas* atlas, const float* positions, con
     endParticleDraw(draw);
 }
 
+void prepareParticleAngles() {
+    buildParticleTables(plainTables);
+}
+
+void prepareAnimatedParticleAngles() {
+    buildParticleTables(animatedTables);
+}
+
 void prepareParticleTables() {
     buildParticleShapes(plainTables);
     buildParticleShapes(animatedTables);

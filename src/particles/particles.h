@@ -35,3 +35,7 @@ void drawParticlesAnimated(const SpriteAtlas* atlas, const float* positions, con
 // the show loads, so that the first frame with particles has less to do. The angles stay with the
 // first draw, where they take their place in the shared generator's sequence.
 void prepareParticleTables();
+// The random angles of drawParticles and of drawParticlesAnimated, drawn ahead of the first call
+// (each once), for callers that keep the shared generator's order whichever frame comes first.
+void prepareParticleAngles();
+void prepareAnimatedParticleAngles();

@@ -3,7 +3,7 @@
 
 #include "render/matrix_stack.h"
 #include "render/render_flags.h"
-#include "shell/app.h"
+#include "render/screen_settings.h"
 
 Camera defaultCamera(float distance) {
     Camera camera{};

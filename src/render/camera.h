@@ -8,7 +8,6 @@ struct Camera {
     float targetX, targetY, targetZ;
     float upX, upY, upZ;
     float shiftX, shiftY; // lens shift of the projected picture, normalised device units
-    float shiftZ;         // not read by applyCamera
     float nearPlane, farPlane;
     float fov;  // vertical field of view, degrees
     float roll; // rotation of the projected picture about the view axis, degrees

@@ -10,6 +10,14 @@
 #include "render/render_state.h"
 
 bool (*drawObserver)(const DrawnBatch& batch) = nullptr;
+
+bool waitForDraws(GLsync fence, uint64_t timeoutNs) {
+    const GLenum result = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, timeoutNs);
+    if (result == GL_ALREADY_SIGNALED || result == GL_CONDITION_SATISFIED) return true;
+    // Timed out, or the wait failed: nothing tells when the draws end, so finish them all.
+    glFinish();
+    return false;
+}
 uint32_t passProgram = 0;
 
 namespace {
@@ -20,17 +28,18 @@ constexpr GLuint kColour = 2;
 constexpr GLuint kTexCoord0 = 3;
 constexpr GLuint kTexCoord1 = 4;
 
-// The streaming buffers: a ring of a few fixed buffers per kind, each holding a few frames of the
+// The streaming buffers: a ring of a few buffers per kind, each holding a few frames of the
 // largest draws (the tunnel's cells, the opening object). A buffer is written again only once the
-// draws that read it are done, which a fence tells; buffers are never reallocated, since a fresh
-// allocation of this size costs the software rasteriser a whole frame's time.
+// draws that read it are done, which a fence tells. Buffers are reallocated only for a draw larger
+// than one of them, which the show never makes: a fresh allocation of this size costs the
+// software rasteriser a whole frame's time.
 constexpr int32_t kStreamBuffers = 3;
 constexpr GLsizeiptr kStreamVertexBytes = 4 << 20;
 constexpr GLsizeiptr kStreamIndexBytes = 2 << 20;
 constexpr GLsizeiptr kStreamAlignment = 16;
-// Waits for a fence come in slices of this many nanoseconds, so that a lost context cannot hang
-// the wait forever on a driver that reports it.
-constexpr GLuint64 kFenceWaitNs = 100000000;
+// How long a wait for a fence may take before the whole queue is finished instead: a lost context
+// or a driver that never signals cannot hang the show.
+constexpr GLuint64 kFenceWaitNs = 1000000000;
 // WebGL has no mapped buffers and cannot wait on a fence: a write there is a copy the browser
 // orders after the draws queued before it, so the ring needs neither.
 #ifdef __EMSCRIPTEN__
@@ -99,8 +108,7 @@ void reserveStream(StreamRing& ring, GLsizeiptr bytes) {
         ring.current = (ring.current + 1) % kStreamBuffers;
         ring.offset = 0;
         if (GLsync fence = ring.fences[ring.current]) {
-            while (glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kFenceWaitNs) == GL_TIMEOUT_EXPIRED) {
-            }
+            waitForDraws(fence, kFenceWaitNs);
             glDeleteSync(fence);
             ring.fences[ring.current] = nullptr;
         }
@@ -121,7 +129,8 @@ GLsizeiptr streamBytes(StreamRing& ring, const void* data, GLsizeiptr bytes) {
     void* mapped = mapUnsynchronized(ring.target, ring.offset, bytes);
     if (mapped) {
         std::memcpy(mapped, data, static_cast<size_t>(bytes));
-        glUnmapBuffer(ring.target);
+        // A mapping the driver lost (its memory taken back in a mode switch) is copied again.
+        if (glUnmapBuffer(ring.target) == GL_FALSE) glBufferSubData(ring.target, ring.offset, bytes, data);
     } else {
         glBufferSubData(ring.target, ring.offset, bytes, data);
     }
@@ -179,35 +188,56 @@ void setCurrentAttributes(bool normals, bool colours, bool texCoords) {
     }
 }
 
-// The variant for the state, with the current matrices and fog; or the pass's own program.
-void useStateProgram() {
+// Copies value into sent and says so when they differ (or sent is not known yet).
+bool changed(bool known, float* sent, const float* value, size_t count) {
+    if (known && std::memcmp(sent, value, count * sizeof(float)) == 0) return false;
+    std::memcpy(sent, value, count * sizeof(float));
+    return true;
+}
+
+// The variant for the state, with the current matrices and fog where they changed since the
+// program last drew; or the pass's own program. False when no program can draw the state.
+bool useStateProgram() {
     if (passProgram) {
         glUseProgram(passProgram);
-        return;
+        return true;
     }
-    const FixedProgram* program = programVariant(programKeyOf(renderState));
-    if (!program) return;
+    FixedProgram* program = programVariant(programKeyOf(renderState));
+    if (!program) return false;
     glUseProgram(program->glName);
+    SentUniforms& sent = program->sent;
+    const bool known = sent.known;
+    sent.known = true;
     float modelViewProjection[16];
     multiplyMatrices(topMatrix(projectionMatrix), topMatrix(modelviewMatrix), modelViewProjection);
-    glUniformMatrix4fv(program->modelViewProjection, 1, GL_FALSE, modelViewProjection);
-    if (program->modelView >= 0)
-        glUniformMatrix4fv(program->modelView, 1, GL_FALSE, topMatrix(modelviewMatrix));
-    if (program->normalMatrix >= 0) {
-        float normals[9];
-        normalMatrix(topMatrix(modelviewMatrix), normals);
-        glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, normals);
+    if (changed(known, sent.modelViewProjection, modelViewProjection, 16))
+        glUniformMatrix4fv(program->modelViewProjection, 1, GL_FALSE, modelViewProjection);
+    if ((program->modelView >= 0 || program->normalMatrix >= 0) &&
+        changed(known, sent.modelView, topMatrix(modelviewMatrix), 16)) {
+        if (program->modelView >= 0)
+            glUniformMatrix4fv(program->modelView, 1, GL_FALSE, topMatrix(modelviewMatrix));
+        if (program->normalMatrix >= 0) {
+            float normals[9];
+            normalMatrix(topMatrix(modelviewMatrix), normals);
+            glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, normals);
+        }
     }
     for (int32_t unit = 0; unit < 2; ++unit) {
-        if (program->textureMatrix[unit] >= 0)
+        if (program->textureMatrix[unit] >= 0 &&
+            changed(known, sent.textureMatrix[unit], topMatrix(textureMatrix[unit]), 16))
             glUniformMatrix4fv(program->textureMatrix[unit], 1, GL_FALSE, topMatrix(textureMatrix[unit]));
     }
     if (program->fogEnd >= 0) {
         const RenderState& s = renderState;
-        glUniform4fv(program->fogColour, 1, s.fogColour);
-        glUniform1f(program->fogEnd, s.fogEnd);
-        glUniform1f(program->fogScale, 1.0f / (s.fogEnd - s.fogStart));
+        const float fog[6] = {s.fogColour[0], s.fogColour[1], s.fogColour[2],
+                              s.fogColour[3], s.fogStart,     s.fogEnd};
+        if (changed(known, sent.fog, fog, 6)) {
+            glUniform4fv(program->fogColour, 1, s.fogColour);
+            glUniform1f(program->fogEnd, s.fogEnd);
+            glUniform1f(program->fogScale, 1.0f / (s.fogEnd - s.fogStart));
+        }
     }
+    return true;
 }
 
 // A vertex input's arrays by attribute slot, one after the other in a buffer, each starting on
@@ -278,7 +308,9 @@ void streamInput(const VertexInput& input) {
     const GLsizeiptr base = ring.offset;
     void* mapped = mapUnsynchronized(GL_ARRAY_BUFFER, base, layout.total);
     writeAttributes(layout, input.vertexCount, base, mapped);
-    if (mapped) glUnmapBuffer(GL_ARRAY_BUFFER);
+    // A mapping the driver lost is copied again.
+    if (mapped && glUnmapBuffer(GL_ARRAY_BUFFER) == GL_FALSE)
+        writeAttributes(layout, input.vertexCount, base, nullptr);
     ring.offset += layout.total;
     pointAttributes(layout, base);
     setCurrentAttributes(input.normals != nullptr, input.colours != nullptr, input.texCoords != nullptr);
@@ -317,7 +349,7 @@ void drawVertices(Primitive primitive, const VertexInput& input) {
     if (drawObserver && !drawObserver(DrawnBatch{primitive, &input, nullptr, input.vertexCount, nullptr}))
         return;
     applyStateToGl();
-    useStateProgram();
+    if (!useStateProgram()) return;
     submitVertices(primitive, input);
 }
 
@@ -325,7 +357,7 @@ void drawIndexed(Primitive primitive, const VertexInput& input, const int32_t* i
     if (indexCount <= 0 || input.vertexCount <= 0 || !input.positions) return;
     if (drawObserver && !drawObserver(DrawnBatch{primitive, &input, indices, indexCount, nullptr})) return;
     applyStateToGl();
-    useStateProgram();
+    if (!useStateProgram()) return;
     streamInput(input);
     if (primitive == Primitive::Quads) {
         drawQuadsAsTriangles(indices, indexCount);
@@ -375,7 +407,7 @@ void drawGpuMesh(const GpuMesh& mesh) {
         !drawObserver(DrawnBatch{Primitive::Triangles, nullptr, nullptr, mesh.indexCount, &mesh}))
         return;
     applyStateToGl();
-    useStateProgram();
+    if (!useStateProgram()) return;
     glBindVertexArray(mesh.vertexArray);
     setCurrentAttributes(mesh.hasNormals, mesh.hasColours, mesh.hasTexCoords);
     glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);

@@ -60,3 +60,9 @@ extern bool (*drawObserver)(const DrawnBatch& batch);
 // A screen pass's own program, with its uniforms set by the pass: while it is not 0, draws run it
 // in place of the state's variant.
 extern uint32_t passProgram;
+
+// Waits up to timeoutNs for the draws GL queued before fence (a GLsync); past that, or when the
+// wait fails, finishes every queued draw instead. True when the fence told of the draws' end. The
+// streaming ring waits so before it writes a buffer again.
+struct __GLsync;
+bool waitForDraws(__GLsync* fence, uint64_t timeoutNs);

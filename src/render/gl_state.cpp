@@ -1,12 +1,11 @@
 // Shared state routines: start-up defaults, frame clears, scene reset, fog, texture units and
 // matrices, and the mesh draw call.
-#include "assets/texture.h"
-#include "geometry/mesh.h"
 #include "render/draw_calls.h"
 #include "render/letterbox.h"
 #include "render/render_flags.h"
 #include "render/render_state.h"
-#include "shell/app.h"
+#include "render/render_targets.h"
+#include "render/screen_settings.h"
 
 namespace {
 // The first clears of the running phase also wipe the letterbox bars, which the double-buffered
@@ -84,13 +83,6 @@ void setFog(const float* colour, float start, float end) {
         s.fogColour[i] = colour[i];
     s.fogStart = start;
     s.fogEnd = end;
-}
-
-void drawMesh(const Mesh* mesh, RenderFlags flags) {
-    pushState();
-    applyRenderFlags(flags);
-    drawGpuMesh(mesh->gpu);
-    popState();
 }
 
 void translateTextureMatrix(int unit, float x, float y, float z) {

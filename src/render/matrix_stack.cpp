@@ -5,6 +5,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "render/math_helpers.h"
+
 namespace {
 constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
@@ -138,31 +140,15 @@ void orthographicMatrix(MatrixStack& stack, double left, double right, double bo
     multiplyMatrix(stack, m);
 }
 
-namespace {
-void normaliseVector(float* v) {
-    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (length == 0.0f) return;
-    v[0] /= length;
-    v[1] /= length;
-    v[2] /= length;
-}
-
-void crossVectors(const float* a, const float* b, float* out) {
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
-} // namespace
-
 void lookAtMatrix(MatrixStack& stack, float eyeX, float eyeY, float eyeZ, float centreX, float centreY,
                   float centreZ, float upX, float upY, float upZ) {
     float forward[3] = {centreX - eyeX, centreY - eyeY, centreZ - eyeZ};
     float up[3] = {upX, upY, upZ};
-    normaliseVector(forward);
+    normalise3Divided(forward);
     float side[3];
-    crossVectors(forward, up, side);
-    normaliseVector(side);
-    crossVectors(side, forward, up);
+    cross3(forward, up, side);
+    normalise3Divided(side);
+    cross3(side, forward, up);
     float m[16];
     std::memcpy(m, kIdentity, sizeof kIdentity);
     for (int axis = 0; axis < 3; ++axis) {

@@ -18,7 +18,7 @@ constexpr int32_t kMaxPrograms = 96;
 FixedProgram programs[kMaxPrograms];
 int32_t programCount = 0;
 // Most draws repeat the previous draw's key.
-const FixedProgram* lastProgram = nullptr;
+FixedProgram* lastProgram = nullptr;
 
 const char* const kOpNames[] = {"modulate",    "replace",  "add", "add signed",
                                 "interpolate", "previous", "tint"};
@@ -126,7 +126,8 @@ void describeProgramKey(ProgramKey key, char* out, int32_t size) {
     std::snprintf(out, static_cast<size_t>(size), "%s (key 0x%x)", text.c_str(), key);
 }
 
-const FixedProgram* prepareProgramVariant(ProgramKey key) {
+namespace {
+FixedProgram* prepareVariant(ProgramKey key) {
     for (int32_t i = 0; i < programCount; ++i)
         if (programs[i].key == key) return &programs[i];
     if (key == kUnsupportedProgramKey || programCount == kMaxPrograms) {
@@ -155,11 +156,17 @@ const FixedProgram* prepareProgramVariant(ProgramKey key) {
     p.fogColour = glGetUniformLocation(name, "fogColour");
     p.fogEnd = glGetUniformLocation(name, "fogEnd");
     p.fogScale = glGetUniformLocation(name, "fogScale");
+    p.sent.known = false;
     glUseProgram(name);
     glUniform1i(glGetUniformLocation(name, "texture0"), 0);
     glUniform1i(glGetUniformLocation(name, "texture1"), 1);
     glUseProgram(0);
     return &p;
+}
+} // namespace
+
+const FixedProgram* prepareProgramVariant(ProgramKey key) {
+    return prepareVariant(key);
 }
 
 void prepareShowPrograms() {
@@ -167,7 +174,7 @@ void prepareShowPrograms() {
         prepareProgramVariant(kShowProgramKeys[i]);
 }
 
-const FixedProgram* programVariant(ProgramKey key) {
+FixedProgram* programVariant(ProgramKey key) {
     if (programKeyObserver) programKeyObserver(key);
     if (lastProgram && lastProgram->key == key) return lastProgram;
     for (int32_t i = 0; i < programCount; ++i) {
@@ -176,7 +183,7 @@ const FixedProgram* programVariant(ProgramKey key) {
             return lastProgram;
         }
     }
-    if (compileProgramsOnDemand) return lastProgram = prepareProgramVariant(key);
+    if (compileProgramsOnDemand) return lastProgram = prepareVariant(key);
     char name[256];
     describeProgramKey(key, name, sizeof name);
     fatalErrorf("the shader program for %s was not prepared at start-up", name);

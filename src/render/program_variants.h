@@ -35,12 +35,22 @@ int32_t programFragmentSource(ProgramKey key, bool es, char* out, int32_t size);
 extern const ProgramKey kShowProgramKeys[];
 extern const int32_t kShowProgramKeyCount;
 
+// The values a program's uniforms were last given, so that a draw sends only what changed.
+struct SentUniforms {
+    bool known; // false until the first draw with the program
+    float modelViewProjection[16];
+    float modelView[16]; // the normal matrix follows from it
+    float textureMatrix[2][16];
+    float fog[6]; // colour, start, end
+};
+
 struct FixedProgram {
     ProgramKey key;
     uint32_t glName;
     int32_t modelViewProjection, modelView, normalMatrix;
     int32_t textureMatrix[2];
     int32_t fogColour, fogEnd, fogScale;
+    SentUniforms sent;
 };
 
 // Compiles and links the variant for key unless it exists. Start-up only (and tests); a program
@@ -48,9 +58,9 @@ struct FixedProgram {
 const FixedProgram* prepareProgramVariant(ProgramKey key);
 // Every key of kShowProgramKeys.
 void prepareShowPrograms();
-// The prepared variant for key. One that was not prepared is a fatal error naming the key: the
-// show never compiles during a frame.
-const FixedProgram* programVariant(ProgramKey key);
+// The prepared variant for key. One that was not prepared is a fatal error naming the key, and
+// null when continued: the show never compiles during a frame.
+FixedProgram* programVariant(ProgramKey key);
 
 // When set, every key a draw asks for is passed to it: the check that kShowProgramKeys holds all
 // the show uses. With compileProgramsOnDemand (tests only) a key that was not prepared is compiled

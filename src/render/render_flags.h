@@ -5,7 +5,6 @@
 #include <cstdint>
 
 struct Texture;
-struct Mesh;
 
 // One 32-bit word per draw call. Each reader masks out its own bits, so the same word can go
 // unchanged to the state routine, the texture binder and the mesh builder.
@@ -86,8 +85,8 @@ void clearFrame(const float* clearColour);
 void beginScene(const float* clearColour);
 // The viewport rule: the render target's used area, or the letterboxed band of the window.
 void setViewport();
-// Save and restore the drawing state (all but the blend and alpha functions and the colour mask)
-// and the texture matrix of unit 0, the projection and the modelview matrices.
+// Save and restore the whole drawing state and the texture matrix of unit 0, the projection and
+// the modelview matrices.
 void pushState();
 void popState();
 // Viewport by the rule, projection -1..1 in x and y, identity modelview.
@@ -98,8 +97,6 @@ void beginOverlay(RenderFlags flags);
 void drawFullScreenQuad();
 // A flat-coloured full-screen quad drawn with flags; state is saved and restored.
 void fillScreen(float r, float g, float b, float a, RenderFlags flags);
-// Writes alpha into the destination alpha over the whole view, colour untouched.
-void fillAlpha(float alpha, RenderFlags flags);
 // Additive white strobe: each of `rate` flashes per unit of time starts at `intensity` and fades
 // out after 1/decay of its period.
 void flashScreen(float time, float intensity, float rate, float decay);
@@ -109,8 +106,6 @@ float flashBrightness(float time, float intensity, float rate, float decay);
 void disableTextureUnits();
 // Linear fog between start and end; colour points to four floats.
 void setFog(const float* colour, float start, float end);
-// Draws the mesh's buffers with flags; the caller sets the transform and textures.
-void drawMesh(const Mesh* mesh, RenderFlags flags);
 // Multiply a translation or rotation (degrees about x, y, z) onto texture unit 0..3's matrix.
 void translateTextureMatrix(int unit, float x, float y, float z);
 void rotateTextureMatrix(int unit, float angle, float x, float y, float z);

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "assets/texture.h"
 #include "platform/gl.h"
 #include "render/render_flags.h"
+#include "render/render_targets.h"
 
 uint32_t screenFramebuffer = 0;
 
@@ -81,11 +81,18 @@ void enableTextureUnit(int32_t unit, bool enabled) {
     if (unit >= 0 && unit < kTextureUnitCount) renderState.units[unit].enabled = enabled;
 }
 
-void selectTextureUnit(int32_t unit) {
-    renderState.activeUnit = unit;
+namespace {
+// The unit GL's texture calls act on; the state's own choice of unit is not touched.
+void activateGlUnit(int32_t unit) {
     if (applied.known && applied.activeUnit == unit) return;
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     applied.activeUnit = unit;
+}
+} // namespace
+
+void selectTextureUnit(int32_t unit) {
+    renderState.activeUnit = unit;
+    activateGlUnit(unit);
 }
 
 void bindUnitTexture(int32_t unit, uint32_t name) {
@@ -108,17 +115,7 @@ void pushState() {
 void popState() {
     if (savedCount > 0) {
         --savedCount;
-        if (savedCount < kStateStackDepth) {
-            // The blend and alpha functions and the colour mask stay as they are now; their
-            // switches, and everything else, come back.
-            const RenderState& saved = savedStates[savedCount];
-            RenderState restored = saved;
-            restored.blendSource = renderState.blendSource;
-            restored.blendDestination = renderState.blendDestination;
-            restored.alphaTestGreater = renderState.alphaTestGreater;
-            std::memcpy(restored.colourMask, renderState.colourMask, sizeof restored.colourMask);
-            renderState = restored;
-        }
+        if (savedCount < kStateStackDepth) renderState = savedStates[savedCount];
     }
     popMatrix(textureMatrix[0]);
     popMatrix(projectionMatrix);
@@ -187,10 +184,12 @@ void applyStateToGl() {
                 applied.boundSamplers[unit] = s.units[unit].sampler;
             }
             if (applied.boundTextures[unit] == s.units[unit].glName) continue;
-            selectTextureUnit(unit);
+            activateGlUnit(unit);
             glBindTexture(GL_TEXTURE_2D, s.units[unit].glName);
             applied.boundTextures[unit] = s.units[unit].glName;
         }
+        // Texture parameters set after the draw go to the unit the state has selected.
+        activateGlUnit(s.activeUnit);
     }
     g = s;
     applied.known = true;
@@ -238,4 +237,15 @@ void resolveMultisampledPicture() {
     glBlitFramebuffer(0, 0, a->width, a->height, 0, 0, a->width, a->height,
                       GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     forgetAppliedState();
+}
+
+void finishDrawing() {
+    glFinish();
+}
+
+void readScreenPixels(int32_t width, int32_t height, uint8_t* pixels) {
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
+    forgetAppliedState();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }

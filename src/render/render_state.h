@@ -95,6 +95,11 @@ void clearTarget(bool colour, bool depth);
 // target a frame buffer of that size would not cover. The edge pass sees depth 0 there, as it
 // saw wherever its depth copy reached past a smaller frame buffer.
 void clearDepthBeyond(int32_t width, int32_t height);
+// Waits until GL has drawn everything queued.
+void finishDrawing();
+// Reads width x height RGBA pixels of the screen framebuffer, bottom row first.
+void readScreenPixels(int32_t width, int32_t height, uint8_t* pixels);
+
 // What GL is known to hold is forgotten: the next applyStateToGl sets everything. For code that
 // changes GL state behind the state's back (the offscreen renderer's framebuffer, tests).
 void forgetAppliedState();

@@ -50,18 +50,6 @@ void fillScreen(float r, float g, float b, float a, RenderFlags flags) {
     popState();
 }
 
-void fillAlpha(float alpha, RenderFlags flags) {
-    beginOverlay(flags);
-    enableTextureUnit(0, false);
-    renderState.blend = false;
-    setColour(1.0f, 1.0f, 1.0f, alpha);
-    bool* mask = renderState.colourMask;
-    mask[0] = mask[1] = mask[2] = false;
-    mask[3] = true;
-    drawViewQuad();
-    mask[0] = mask[1] = mask[2] = true;
-}
-
 float flashBrightness(float time, float intensity, float rate, float decay) {
     const double v = 1.0 - std::fmod(static_cast<double>(time), 1.0 / rate) * rate * decay;
     if (v < 0.0) return 0.0f;

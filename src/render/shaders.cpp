@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "assets/texture.h"
 #include "platform/errors.h"
 #include "platform/gl.h"
 #include "render/draw_calls.h"
@@ -15,8 +14,9 @@
 #include "render/program_variants.h"
 #include "render/render_flags.h"
 #include "render/render_state.h"
+#include "render/render_targets.h"
+#include "render/screen_settings.h"
 #include "render/texture_binding.h"
-#include "shell/app.h"
 
 EdgeProgram edgeCrossProgram = {0, -1, -1, -1, -1, -1, -1, -1, -1};
 EdgeProgram edgeDiagonalProgram = {0, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -224,9 +224,7 @@ EdgeProgram loadEdgeProgram(const char* fragment) {
 
 PresentProgram loadPresentProgram(bool withImage) {
     PresentProgram f{};
-    const std::string fragment = withImage ? std::string("uniform highp sampler2D image;\n") + presentHead +
-                                                 presentImageLines + presentTail
-                                           : std::string(presentHead) + presentTail;
+    const std::string fragment = presentText(withImage);
     f.glName = loadPass(presentVertexText, fragment.c_str(), &f.modelViewProj, &f.textureMatrix);
     if (!f.glName) return f;
     f.imageMatrix = glGetUniformLocation(f.glName, "imageMatrix");

@@ -2,11 +2,30 @@
 // copying a picture into a texture.
 #include "render/texture_binding.h"
 
-#include "assets/texture.h"
+#include <algorithm>
+
 #include "platform/errors.h"
 #include "platform/gl.h"
 #include "render/matrix_stack.h"
 #include "render/render_state.h"
+#include "render/render_targets.h"
+
+Texture* whiteTexture = nullptr;
+
+void uploadTexture(Texture* texture, const uint8_t* pixels, const uint8_t* smallerLevels) {
+    glGenTextures(1, &texture->glName);
+    bindUnitTexture(0, texture->glName);
+    int32_t width = texture->width, height = texture->height;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    if (texture->flags & RF_NO_MIPMAPS) return;
+    const uint8_t* level = smallerLevels;
+    for (GLint index = 1; width > 1 || height > 1; ++index) {
+        width = std::max(width / 2, 1);
+        height = std::max(height / 2, 1);
+        glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level);
+        level += static_cast<size_t>(width) * height * 4;
+    }
+}
 
 namespace {
 // Texture matrix of the unit: identity, then the given scales.

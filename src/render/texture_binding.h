@@ -1,9 +1,19 @@
 // Making textures current: filters, wrapping, coordinate generation, combiners and screen copies.
 #pragma once
 
+#include <cstdint>
+
 #include "render/render_flags.h"
 
 struct Texture;
+
+// The 1 x 1 white texture that tints on the particle binding's third unit; made at set-up.
+extern Texture* whiteTexture;
+
+// Gives texture (its size and flags set) a GL texture, bound on unit 0, holding pixels (width x
+// height RGBA) as its first level and, unless its flags hold RF_NO_MIPMAPS, smallerLevels below
+// it: each half the size of the one before down to 1 x 1, one after the other.
+void uploadTexture(Texture* texture, const uint8_t* pixels, const uint8_t* smallerLevels);
 
 // Filter, wrap and coordinate generation from the texture bits of flags, for the texture bound
 // on the active unit.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "assets/texture.h"
+#include "geometry/mesh.h"
 #include "geometry/noise_spheres.h"
 #include "geometry/welded_spheres.h"
 #include "metaballs/metaballs.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-// Everything the finale keeps between frames; filled on the first call.
+// Everything the finale keeps between frames; the table is the show's last share of the generator.
 struct FinaleState {
     float finaleRandoms[kFinaleRandomCount];
     float atomPoints[kAtomCount * 3];
@@ -32,7 +33,7 @@ struct FinaleState {
     float starPositions[kStarCount * 3];
     float starSizes[kStarCount];
     float spikeSizes[kSpikeCapacity * 3];
-    bool started;
+    bool randomsFilled;
 };
 FinaleState finale;
 
@@ -114,13 +115,16 @@ void drawCubes(float t) {
 
 } // namespace
 
+void fillFinaleRandoms() {
+    if (finale.randomsFilled) return;
+    fillRandomTable(finale.finaleRandoms, kFinaleRandomCount);
+    finale.randomsFilled = true;
+}
+
 // Steps up to the flashes: the finished picture in the corner screen copy A covers, not yet faded
 // or presented. Also read back by the scene's tests, which compare it with the faded picture.
 void drawFinalePicture(float t) {
-    if (!finale.started) {
-        fillRandomTable(finale.finaleRandoms, kFinaleRandomCount);
-        finale.started = true;
-    }
+    fillFinaleRandoms();
     const FinaleTimes times = finaleTimesAt(t);
     if (t >= 0.0f && t < 4.0f) placeAtomColumn(t, finale.finaleRandoms, finale.atomPoints, finale.atomSizes);
     placeChainBlobs(times, finale.chainBlobs);
@@ -146,7 +150,7 @@ void drawFinalePicture(float t) {
         flashScreen(t, 0.75f, 2.0f, 4.0f);
 }
 
-void drawFinaleScene(float t, float, const float*, int32_t, int32_t captureFlags, Texture* target) {
+void drawFinaleScene(float t, float, const float*, int32_t captureFlags, Texture* target) {
     drawFinalePicture(t);
     if (t >= 8.5f) {
         // Without the depth test, so that geometry near the eye darkens with the rest.

@@ -1,6 +1,7 @@
 // Scene: the hollow world. Inside a hollow planet, sparks and puffs swirl round the centre; at the
 // end a glassy cube with four small ones tumbling inside comes up and the camera dives into it.
 #include "assets/texture.h"
+#include "geometry/mesh.h"
 #include "geometry/noise_spheres.h"
 #include "particles/particles.h"
 #include "render/camera.h"
@@ -17,8 +18,8 @@
 #include "scenes/scenes.h"
 
 namespace {
-// The scene's state between frames. The randoms are drawn on the first frame, so the swarm
-// depends on how far the shared generator ran before it (whether earlier scenes were seen).
+// The scene's state between frames. The randoms are the scene's share of the shared generator,
+// taken after the planet's.
 struct HollowWorldState {
     float hollowRandoms[kHollowRandomCount];
     bool hollowRandomsFilled;
@@ -82,12 +83,14 @@ void drawSmallCubes(float t) {
 }
 } // namespace
 
-void drawHollowWorldScene(float t, float demoTime, const float*, int32_t, int32_t captureFlags,
-                          Texture* target) {
-    if (!hollowWorld.hollowRandomsFilled) {
-        fillRandomTable(hollowWorld.hollowRandoms, kHollowRandomCount);
-        hollowWorld.hollowRandomsFilled = true;
-    }
+void fillHollowWorldRandoms() {
+    if (hollowWorld.hollowRandomsFilled) return;
+    fillRandomTable(hollowWorld.hollowRandoms, kHollowRandomCount);
+    hollowWorld.hollowRandomsFilled = true;
+}
+
+void drawHollowWorldScene(float t, float demoTime, const float*, int32_t captureFlags, Texture* target) {
+    fillHollowWorldRandoms();
     HollowSwarm& swarm = hollowWorld.swarm;
     computeHollowSwarm(t, hollowWorld.hollowRandoms, swarm);
     const HollowWorldValues values = hollowWorldValuesAt(t);

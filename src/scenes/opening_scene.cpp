@@ -1,6 +1,7 @@
 // Scene: the growing cube opening. A branched object flies past the camera through a stream of flares
 // in a star sky, retracting its arms; an atmosphere disc and a cloud of puffs rise from the distance.
 #include "geometry/edit_mesh.h"
+#include "geometry/mesh.h"
 #include "particles/particles.h"
 #include "render/camera.h"
 #include "render/draw_calls.h"
@@ -15,8 +16,8 @@
 #include "scenes/scenes.h"
 
 namespace {
-// What the scene keeps between frames. The randoms are drawn on the first frame, so they depend
-// on how many values the generator gave out before; everything else follows from t alone.
+// What the scene keeps between frames. The randoms are the show's first share of the generator;
+// everything else follows from t alone.
 struct OpeningState {
     EditMesh* openingObject; // the last frame's object, freed when the next is built
     float openingRandoms[kOpeningRandomCount];
@@ -75,11 +76,14 @@ void drawDisc(const OpeningFrame& frame) {
 }
 } // namespace
 
-void drawOpeningScene(float t, float, const float*, int32_t, int32_t captureFlags, Texture* target) {
-    if (!opening.randomsFilled) {
-        fillRandomTable(opening.openingRandoms, kOpeningRandomCount);
-        opening.randomsFilled = true;
-    }
+void fillOpeningRandoms() {
+    if (opening.randomsFilled) return;
+    fillRandomTable(opening.openingRandoms, kOpeningRandomCount);
+    opening.randomsFilled = true;
+}
+
+void drawOpeningScene(float t, float, const float*, int32_t captureFlags, Texture* target) {
+    fillOpeningRandoms();
     const OpeningFrame frame = openingFrameAt(t);
     computeFlarePositions(opening.openingRandoms, t, opening.flarePositions);
     computePuffPositions(opening.openingRandoms, t, frame.wobble, frame.cloudZ, opening.puffPositions);

@@ -2,6 +2,7 @@
 // sky turns to starry space, the picture to sepia, and the camera swoops under the south pole
 // through a trail of its own previous frames.
 #include "assets/texture.h"
+#include "geometry/mesh.h"
 #include "geometry/noise_spheres.h"
 #include "geometry/welded_spheres.h"
 #include "particles/particles.h"
@@ -21,8 +22,8 @@
 
 namespace {
 
-// Everything the scene keeps between frames. The table and the forest are made on the first
-// frame the scene runs, so they depend on how far the shared generator had run by then.
+// Everything the scene keeps between frames. The table and the forest are the scene's share of
+// the shared generator, taken after the opening's.
 struct PlanetState {
     float planetRandoms[kPlanetRandomCount];
     bool randomsFilled;
@@ -42,17 +43,6 @@ PlanetState planetState;
 // to more than 1/8192 and is full 1/256 later.
 constexpr float kEdgeBias = -0.0001220703125f;
 constexpr float kEdgeScale = 256.0f;
-
-void prepareOnce() {
-    if (!planetState.randomsFilled) {
-        fillRandomTable(planetState.planetRandoms, kPlanetRandomCount);
-        planetState.randomsFilled = true;
-    }
-    if (!planetState.forestFilled) {
-        generateForest(&planetState.forest);
-        planetState.forestFilled = true;
-    }
-}
 
 // The star field rendered small, for the shell around the planet to reflect.
 void drawStarsForReflection(const PlanetFrame& frame) {
@@ -166,9 +156,19 @@ void drawForest(const Camera& camera, float treePulse) {
 
 } // namespace
 
-void drawPlanetScene(float t, float demoTime, const float* extra, int32_t, int32_t captureFlags,
-                     Texture* target) {
-    prepareOnce();
+void fillPlanetRandoms() {
+    if (!planetState.randomsFilled) {
+        fillRandomTable(planetState.planetRandoms, kPlanetRandomCount);
+        planetState.randomsFilled = true;
+    }
+    if (!planetState.forestFilled) {
+        generateForest(&planetState.forest);
+        planetState.forestFilled = true;
+    }
+}
+
+void drawPlanetScene(float t, float demoTime, const float* extra, int32_t captureFlags, Texture* target) {
+    fillPlanetRandoms();
     const float e0 = extra ? extra[0] : 1.0f;
     const float e1 = extra ? extra[1] : 1.0f;
     const PlanetFrame frame = planetFrameAt(t, demoTime);

@@ -296,7 +296,6 @@ Camera planetCamera(float t, float demoTime) {
     c.upZ = mix(orbit.upZ, swoop.upZ, m);
     c.shiftX = mix(orbit.shiftX, swoop.shiftX, m);
     c.shiftY = mix(orbit.shiftY, swoop.shiftY, m);
-    c.shiftZ = mix(orbit.shiftZ, swoop.shiftZ, m);
     c.nearPlane = mix(orbit.nearPlane, swoop.nearPlane, m);
     c.farPlane = mix(orbit.farPlane, swoop.farPlane, m);
     c.fov = mix(orbit.fov, swoop.fov, m);

@@ -4,10 +4,10 @@
 #include "assets/texture.h"
 #include "render/render_flags.h"
 #include "render/render_state.h"
+#include "render/screen_settings.h"
 #include "render/shaders.h"
 #include "render/texture_binding.h"
 #include "scenes/scenes.h"
-#include "shell/app.h"
 #include "text/overlay.h"
 
 const Texture* frameEndImage = nullptr;

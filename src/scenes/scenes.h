@@ -31,14 +31,17 @@ void wipeColours(float* colours, float phase, int32_t count);
 // The greetings list at x = demo time - 14.
 void drawGreetings(float x);
 
+// Each scene's share of the shared random generator: its table (the planet's with its forest),
+// filled on the first call and kept. The timeline takes them in show order (scene_randoms.h).
+void fillOpeningRandoms();
+void fillPlanetRandoms();
+void fillHollowWorldRandoms();
+void fillFinaleRandoms();
+
 // The scene entry: t is the scene's local time, demoTime the clock, extra a scene's own input
-// (the planet's intro ease pair), reserved always 0; captureFlags SCENE_COPY_OUT with a target
-// asks for a copy of the picture in target.
-void drawOpeningScene(float t, float demoTime, const float* extra, int32_t reserved, int32_t captureFlags,
-                      Texture* target);
-void drawPlanetScene(float t, float demoTime, const float* extra, int32_t reserved, int32_t captureFlags,
-                     Texture* target);
-void drawHollowWorldScene(float t, float demoTime, const float* extra, int32_t reserved, int32_t captureFlags,
-                          Texture* target);
-void drawFinaleScene(float t, float demoTime, const float* extra, int32_t reserved, int32_t captureFlags,
-                     Texture* target);
+// (the planet's intro ease pair); captureFlags SCENE_COPY_OUT with a target asks for a copy of the
+// picture in target.
+void drawOpeningScene(float t, float demoTime, const float* extra, int32_t captureFlags, Texture* target);
+void drawPlanetScene(float t, float demoTime, const float* extra, int32_t captureFlags, Texture* target);
+void drawHollowWorldScene(float t, float demoTime, const float* extra, int32_t captureFlags, Texture* target);
+void drawFinaleScene(float t, float demoTime, const float* extra, int32_t captureFlags, Texture* target);

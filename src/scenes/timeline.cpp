@@ -5,6 +5,7 @@
 #include "render/math_helpers.h"
 #include "render/render_flags.h"
 #include "scenes/scene_picture.h"
+#include "scenes/scene_randoms.h"
 #include "scenes/scene_resources.h"
 #include "scenes/scenes.h"
 #include "scenes/timeline_schedule.h"
@@ -97,20 +98,21 @@ void timelineFrame() {
 }
 
 void drawSceneCall(const SceneCall& call, float t) {
+    takeRandomShares(lastRandomShare(call.scene));
     const float* extra = call.hasExtra ? call.extra : nullptr;
     Texture* target = (call.captureFlags & SCENE_COPY_OUT) ? screenCopyB : nullptr;
     switch (call.scene) {
     case SceneId::Opening:
-        drawOpeningScene(call.localTime, t, extra, 0, call.captureFlags, target);
+        drawOpeningScene(call.localTime, t, extra, call.captureFlags, target);
         break;
     case SceneId::Planet:
-        drawPlanetScene(call.localTime, t, extra, 0, call.captureFlags, target);
+        drawPlanetScene(call.localTime, t, extra, call.captureFlags, target);
         break;
     case SceneId::HollowWorld:
-        drawHollowWorldScene(call.localTime, t, extra, 0, call.captureFlags, target);
+        drawHollowWorldScene(call.localTime, t, extra, call.captureFlags, target);
         break;
     case SceneId::Finale:
-        drawFinaleScene(call.localTime, t, extra, 0, call.captureFlags, target);
+        drawFinaleScene(call.localTime, t, extra, call.captureFlags, target);
         break;
     }
 }

@@ -5,23 +5,16 @@
 #include <atomic>
 #include <cstdint>
 
-// Chosen in the setup dialog (defaults until Run writes them).
+#include "render/screen_settings.h"
+
+// Chosen in the setup dialog (defaults until Run writes them), with the screen settings.
 extern int32_t fullscreen;       // 0/1
 extern int32_t loopMusic;        // 0/1
-extern int32_t antiAlias;        // 0/1; cleared when multisampling is unavailable
 extern int32_t displayModeIndex; // platform display-mode number
-extern float aspectRatio;        // monitor shape: 4/3, 16/10 or 16/9
-extern float viewportFraction;   // share of the window height the 16:9 picture takes: 0.75, 0.9, 1.0
-
-// Size of the chosen display mode, which is also the window's client size.
-extern int32_t screenWidth;
-extern int32_t screenHeight;
 
 // Incremented (never set) by a quit message, Esc and the music's end; written from the audio
 // thread too, hence atomic. The frame loop runs while it is 0.
 extern std::atomic<int32_t> quitRequested;
-// 0 during set-up and precalculation, 1 once the music starts.
-extern int32_t demoRunning;
 
 // Releases the GL context and window and restores a full-screen display mode.
 void killGlWindow();

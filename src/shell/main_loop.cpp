@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/setup_dialog.h"
 #include "platform/video.h"
+#include "render/gl_errors.h"
 #include "render/render_flags.h"
 #include "scenes/scenes.h"
 #include "shell/app.h"
@@ -82,7 +83,19 @@ void runFrameLoop() {
     }
 }
 
+#ifndef NDEBUG
+namespace {
+void warnOfGlError(const char* message) {
+    warningf("GL error: %s", message);
+}
+} // namespace
+#endif
+
 void prepareShow(bool withSound) {
+#ifndef NDEBUG
+    // Debug builds tell of every GL error where it happens.
+    watchGlErrors(warnOfGlError);
+#endif
     makeShowResources();
     resetGLState(blackColour);
     if (withSound) {

@@ -2,27 +2,13 @@
 // window with the chosen framebuffer; teardown and the display-mode restore.
 #include "shell/window.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "platform/errors.h"
-#include "platform/gl.h"
 #include "platform/platform.h"
 #include "shell/app.h"
 
 namespace {
 // Class names of the two windows, visible to window managers and test tools.
 constexpr const char* kFirstWindowClass = "TRESK";
-constexpr int32_t kRequiredTextureUnits = 4;
-constexpr int32_t kRequiredMajorVersion = 3;
-constexpr int32_t kRequiredMinorVersion = 3;
-constexpr int32_t kAntiAliasSamples = 4;
-// The window's colour buffer as framebuffer queries name it (OpenGL ES has no left and right).
-#ifdef __EMSCRIPTEN__
-constexpr GLenum kWindowColourBuffer = GL_BACK;
-#else
-constexpr GLenum kWindowColourBuffer = GL_BACK_LEFT;
-#endif
 
 PlatformWindow* glWindow = nullptr;
 PlatformContext* glContext = nullptr;
@@ -52,41 +38,6 @@ void releaseWindow() {
 
 } // namespace
 
-DriverFacts readCurrentDriverFacts() {
-    DriverFacts facts{};
-    // GL_MAJOR_VERSION is unknown to drivers older than 3.0: parse the version string.
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-#ifdef __EMSCRIPTEN__
-    // WebGL 2 answers "OpenGL ES 3.0 (WebGL 2.0 ...)". OpenGL ES has no profiles and 3.0 has all
-    // the program uses, as OpenGL 3.3 core does on the desktop.
-    if (version && std::sscanf(version, "OpenGL ES %d.%d", &facts.majorVersion, &facts.minorVersion) == 2 &&
-        facts.majorVersion >= 3) {
-        facts.majorVersion = kRequiredMajorVersion;
-        facts.minorVersion = kRequiredMinorVersion;
-        facts.coreProfile = true;
-    }
-#else
-    if (version) std::sscanf(version, "%d.%d", &facts.majorVersion, &facts.minorVersion);
-    GLint mask = 0;
-    if (facts.majorVersion >= 3) glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
-    facts.coreProfile = (mask & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
-#endif
-    GLint units = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
-    facts.textureUnits = units;
-    GLint samples = 0;
-    if (facts.majorVersion >= 3) glGetIntegerv(GL_MAX_SAMPLES, &samples);
-    facts.maxSamples = samples;
-#ifdef __EMSCRIPTEN__
-    // A canvas's context is made from attributes, multisampling among them.
-    facts.hasChoosePixelFormat = true;
-#else
-    // GLX's counterpart of choosing a pixel format by attributes.
-    facts.hasChoosePixelFormat = platformGetProcAddress("glXChooseFBConfig") != nullptr;
-#endif
-    return facts;
-}
-
 PlatformWindow* currentGlWindow() {
     return glWindow;
 }
@@ -112,26 +63,6 @@ PlatformWindow* createFirstWindow(int32_t fullscreenMode, int32_t depthBits, con
     glContext = platformCreateContext(window);
     if (!glContext) return nullptr;
     return window;
-}
-
-void checkDriverFacts(const DriverFacts& facts) {
-    const bool versionMet =
-        facts.majorVersion > kRequiredMajorVersion ||
-        (facts.majorVersion == kRequiredMajorVersion && facts.minorVersion >= kRequiredMinorVersion);
-    if (!versionMet || !facts.coreProfile)
-        fatalErrorf("Your display adapter does not support OpenGL %d.%d core profile (it offers %d.%d)",
-                    kRequiredMajorVersion, kRequiredMinorVersion, facts.majorVersion, facts.minorVersion);
-    if (facts.textureUnits < kRequiredTextureUnits)
-        fatalErrorf("Your display adapter has only %i multitexturing units, and %i is needed",
-                    facts.textureUnits, kRequiredTextureUnits);
-    if (antiAlias == 1 && facts.maxSamples < kAntiAliasSamples) {
-        antiAlias = 0;
-        warning("Your display adapter does not support GL_ARB_multisample, FSAA is disabled");
-    }
-    if (!facts.hasChoosePixelFormat) {
-        antiAlias = 0;
-        warning("Error fetching address for wglChoosePixelFormatARB");
-    }
 }
 
 void checkExtensions() {
@@ -169,11 +100,8 @@ int32_t createFinalWindow(int32_t fullscreenMode, int32_t depthBits, const char*
 }
 
 void checkFramebufferAlpha() {
-    GLint alphaBits = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, kWindowColourBuffer,
-                                          GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
-    if (alphaBits == 0) fatalError("Failed to initialize 32bpp mode (framebuffer alpha channel is required)");
+    if (windowAlphaBits() == 0)
+        fatalError("Failed to initialize 32bpp mode (framebuffer alpha channel is required)");
 }
 
 const char* displayChangeName(DisplayChange result) {

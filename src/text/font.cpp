@@ -55,7 +55,7 @@ void measureGlyphs(Font* font, const std::vector<uint8_t>& pixels, int32_t width
     for (int row = 0; row < kCellsPerRow; row++) {
         for (int column = 0; column < kCellsPerRow; column++) {
             const unsigned char ch = characterTable[row * kCellsPerRow + column];
-            font->glyphCell[ch] = {column * kCellSize, row * kCellSize, 0.0f};
+            font->glyphCell[ch] = {column * kCellSize, row * kCellSize};
             const int32_t x0 = width * column / kCellsPerRow;
             const int32_t y0 = height * row / kCellsPerRow;
             int32_t start = -1;

@@ -7,7 +7,6 @@
 // Top-left corner of a character's cell in texture coordinates.
 struct GlyphCell {
     float u, v;
-    float w; // always 0
 };
 
 // One font of 8 x 8 character cells. Characters outside its table have width 0 and cell (0, 0).

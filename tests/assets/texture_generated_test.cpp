@@ -6,6 +6,7 @@
 #include "assets/texture.h"
 #include "gl_probe.h"
 #include "gl_test_context.h"
+#include "render/texture_binding.h"
 
 namespace {
 Rgba firstTexel(const Texture* texture, int level) {

@@ -1,1 +1,1 @@
-ostravel_add_test(test_geometry_mesh ${CMAKE_CURRENT_LIST_DIR}/mesh_test.cpp ${CMAKE_CURRENT_LIST_DIR}/gl_capture.cpp)
+ostravel_add_test(test_geometry_mesh ${CMAKE_CURRENT_LIST_DIR}/mesh_test.cpp)

@@ -237,6 +237,46 @@ TEST_F(WeldedSpheres, OrientedBoxStandsAlongItsDirectionWithGlowingTips) {
     scratchRelease(mark);
 }
 
+TEST_F(WeldedSpheres, OrientedBoxAlongEveryAxisIsWhole) {
+    // The box's sides are found from its direction crossed with x: along x that cross is zero.
+    struct Case {
+        float direction[3];
+        float low[3], high[3];
+    } cases[] = {
+        {{1, 0, 0}, {0, -1, -1}, {2, 1, 1}}, {{-1, 0, 0}, {-2, -1, -1}, {0, 1, 1}},
+        {{0, 1, 0}, {-1, 0, -1}, {1, 2, 1}}, {{0, -1, 0}, {-1, -2, -1}, {1, 0, 1}},
+        {{0, 0, 1}, {-1, -1, 0}, {1, 1, 2}}, {{0, 0, -1}, {-1, -1, -2}, {1, 1, 0}},
+        {{2, 0, 0}, {0, -1, -1}, {2, 1, 1}}, // made unit first
+    };
+    const float position[3] = {0, 0, 0};
+    const float sizes[3] = {1, 1, 1};
+    setUpObjectView(8, 4.0f);
+    for (Case& c : cases) {
+        const std::vector<CapturedPolygon> polygons =
+            captureTriangles([&] { drawOrientedBoxes(position, c.direction, 1, sizes, 1, RF_NO_CULL); });
+        ASSERT_FALSE(polygons.empty());
+        float low[3] = {1e9f, 1e9f, 1e9f}, high[3] = {-1e9f, -1e9f, -1e9f};
+        for (const CapturedPolygon& polygon : polygons) {
+            for (const CapturedVertex& v : polygon.vertices) {
+                const float p[3] = {v.window[0] - 4.0f, v.window[1] - 4.0f, (0.5f - v.window[2]) * 8.0f};
+                for (int axis = 0; axis < 3; ++axis) {
+                    ASSERT_TRUE(std::isfinite(p[axis])) << c.direction[0] << " " << c.direction[1];
+                    low[axis] = std::min(low[axis], p[axis]);
+                    high[axis] = std::max(high[axis], p[axis]);
+                }
+            }
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(low[axis], c.low[axis], 1e-3f)
+                << "axis " << axis << " of direction " << c.direction[0] << " " << c.direction[1] << " "
+                << c.direction[2];
+            EXPECT_NEAR(high[axis], c.high[axis], 1e-3f)
+                << "axis " << axis << " of direction " << c.direction[0] << " " << c.direction[1] << " "
+                << c.direction[2];
+        }
+    }
+}
+
 TEST_F(WeldedSpheres, OrientedBoxFacesAreWoundOutwards) {
     // Seen at a slant every face shows some area; with back faces culled only the faces towards
     // the viewer (+z in eye space) may remain: the nearest corner is drawn, the farthest is not.

@@ -38,7 +38,7 @@ TEST(DefaultCamera, LooksAtTheOriginFromMinusZ) {
     EXPECT_EQ(c.upX, 0.0f);
     EXPECT_EQ(c.upY, 1.0f);
     EXPECT_EQ(c.upZ, 0.0f);
-    EXPECT_EQ(c.shiftX + c.shiftY + c.shiftZ, 0.0f);
+    EXPECT_EQ(c.shiftX + c.shiftY, 0.0f);
     EXPECT_FLOAT_EQ(c.nearPlane, 0.1f);
     EXPECT_EQ(c.farPlane, 1000.0f);
     EXPECT_EQ(c.fov, 90.0f);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "assets/texture.h"
 #include "geometry/mesh.h"
@@ -188,7 +189,93 @@ TEST_F(GlStateTest, BeginSceneResetsStateAndClearsOnlyWhenAskedTo) {
     EXPECT_TRUE(colourNear(readPixel(100, 80), {0, 0, 0, 0}));
 }
 
-TEST_F(GlStateTest, PopStateRestoresMatricesAndSwitchesButNotTheBlendFunction) {
+// Every field of the drawing state, named where two records differ; empty when they are the same.
+std::string firstDifference(const RenderState& a, const RenderState& b) {
+#define OSTRAVEL_SAME(field)                                                                                 \
+    if (!(a.field == b.field)) return #field;
+    OSTRAVEL_SAME(cullFace)
+    OSTRAVEL_SAME(cullFront)
+    OSTRAVEL_SAME(depthTest)
+    OSTRAVEL_SAME(depthWrite)
+    OSTRAVEL_SAME(depthLessEqual)
+    OSTRAVEL_SAME(blend)
+    OSTRAVEL_SAME(blendSource)
+    OSTRAVEL_SAME(blendDestination)
+    OSTRAVEL_SAME(stencilDecrement)
+    for (int i = 0; i < 4; ++i) {
+        OSTRAVEL_SAME(colourMask[i])
+        OSTRAVEL_SAME(viewport[i])
+        OSTRAVEL_SAME(colour[i])
+        OSTRAVEL_SAME(fogColour[i])
+    }
+    OSTRAVEL_SAME(targetWithoutDepth)
+    OSTRAVEL_SAME(multisampled)
+    OSTRAVEL_SAME(alphaTest)
+    OSTRAVEL_SAME(alphaTestGreater)
+    OSTRAVEL_SAME(flatShading)
+    OSTRAVEL_SAME(fog)
+    OSTRAVEL_SAME(fogStart)
+    OSTRAVEL_SAME(fogEnd)
+    for (int i = 0; i < 3; ++i)
+        OSTRAVEL_SAME(normal[i])
+    for (int i = 0; i < kTextureUnitCount; ++i) {
+        OSTRAVEL_SAME(units[i].enabled)
+        OSTRAVEL_SAME(units[i].op)
+        OSTRAVEL_SAME(units[i].texGen)
+        OSTRAVEL_SAME(units[i].glName)
+        OSTRAVEL_SAME(units[i].sampler)
+    }
+    OSTRAVEL_SAME(activeUnit)
+#undef OSTRAVEL_SAME
+    return "";
+}
+
+// One change to each field of the drawing state, away from the values resetGLState leaves.
+struct FieldChange {
+    const char* field;
+    void (*change)(RenderState& s);
+};
+const FieldChange kFieldChanges[] = {
+    {"cullFace", [](RenderState& s) { s.cullFace = !s.cullFace; }},
+    {"cullFront", [](RenderState& s) { s.cullFront = !s.cullFront; }},
+    {"depthTest", [](RenderState& s) { s.depthTest = !s.depthTest; }},
+    {"depthWrite", [](RenderState& s) { s.depthWrite = !s.depthWrite; }},
+    {"depthLessEqual", [](RenderState& s) { s.depthLessEqual = !s.depthLessEqual; }},
+    {"blend", [](RenderState& s) { s.blend = !s.blend; }},
+    {"blendSource", [](RenderState& s) { s.blendSource = GL_DST_ALPHA; }},
+    {"blendDestination", [](RenderState& s) { s.blendDestination = GL_ONE_MINUS_SRC_COLOR; }},
+    {"stencilDecrement", [](RenderState& s) { s.stencilDecrement = !s.stencilDecrement; }},
+    {"colourMask", [](RenderState& s) { s.colourMask[2] = !s.colourMask[2]; }},
+    {"viewport", [](RenderState& s) { s.viewport[3] += 7; }},
+    {"targetWithoutDepth", [](RenderState& s) { s.targetWithoutDepth = !s.targetWithoutDepth; }},
+    {"multisampled", [](RenderState& s) { s.multisampled = !s.multisampled; }},
+    {"alphaTest", [](RenderState& s) { s.alphaTest = !s.alphaTest; }},
+    {"alphaTestGreater", [](RenderState& s) { s.alphaTestGreater = !s.alphaTestGreater; }},
+    {"flatShading", [](RenderState& s) { s.flatShading = !s.flatShading; }},
+    {"fog", [](RenderState& s) { s.fog = !s.fog; }},
+    {"fogColour", [](RenderState& s) { s.fogColour[1] = 0.25f; }},
+    {"fogStart", [](RenderState& s) { s.fogStart = 3.0f; }},
+    {"fogEnd", [](RenderState& s) { s.fogEnd = 9.0f; }},
+    {"colour", [](RenderState& s) { s.colour[0] = 0.5f; }},
+    {"normal", [](RenderState& s) { s.normal[1] = -1.0f; }},
+    {"units.enabled", [](RenderState& s) { s.units[3].enabled = !s.units[3].enabled; }},
+    {"units.op", [](RenderState& s) { s.units[1].op = TextureOp::AddSigned; }},
+    {"units.texGen", [](RenderState& s) { s.units[2].texGen = TexGen::ReflectionMap; }},
+    {"units.glName", [](RenderState& s) { s.units[0].glName = 1234; }},
+    {"units.sampler", [](RenderState& s) { s.units[1].sampler = 77; }},
+    {"activeUnit", [](RenderState& s) { s.activeUnit = 3; }},
+};
+
+TEST_F(GlStateTest, PopStateRestoresEveryFieldAndTheMatrices) {
+    for (const FieldChange& c : kFieldChanges) {
+        const RenderState before = renderState;
+        pushState();
+        c.change(renderState);
+        ASSERT_NE(firstDifference(before, renderState), "") << c.field << ": the change changes nothing";
+        popState();
+        EXPECT_EQ(firstDifference(before, renderState), "") << "after changing " << c.field;
+    }
+
     loadIdentity(projectionMatrix);
     scaleMatrix(projectionMatrix, 2.0f, 2.0f, 2.0f);
     loadIdentity(textureMatrix[0]);
@@ -198,28 +285,39 @@ TEST_F(GlStateTest, PopStateRestoresMatricesAndSwitchesButNotTheBlendFunction) {
     const auto projection = getMatrix(projectionMatrix);
     const auto texture = getMatrix(textureMatrix[0]);
     const auto modelview = getMatrix(modelviewMatrix);
-    renderState.blend = false;
-    renderState.blendSource = GL_ONE;
-    renderState.blendDestination = GL_ZERO;
-    renderState.colourMask[2] = false;
-
     pushState();
     applyRenderFlags(RF_ADDITIVE | RF_NO_CULL | RF_ALPHA_BLEND);
-    renderState.colourMask[2] = true;
     loadIdentity(textureMatrix[0]);
     loadIdentity(projectionMatrix);
     loadIdentity(modelviewMatrix);
     popState();
-
     EXPECT_EQ(getMatrix(projectionMatrix), projection);
     EXPECT_EQ(getMatrix(textureMatrix[0]), texture);
     EXPECT_EQ(getMatrix(modelviewMatrix), modelview);
-    EXPECT_FALSE(renderState.blend);
-    EXPECT_TRUE(renderState.cullFace);
-    // The blend function and the colour mask are not saved: they stay as the inner code left them.
-    EXPECT_EQ(renderState.blendSource, static_cast<uint32_t>(GL_ONE));
-    EXPECT_EQ(renderState.blendDestination, static_cast<uint32_t>(GL_ONE));
-    EXPECT_TRUE(renderState.colourMask[2]);
+}
+
+TEST_F(GlStateTest, HandingTheStateToGlChangesNoFieldOfIt) {
+    GLuint names[kTextureUnitCount];
+    glGenTextures(kTextureUnitCount, names);
+    applyStateToGl();
+    // Each change applied on top of what GL holds: textures bound on other units than the one
+    // selected make GL switch units to bind them.
+    for (const FieldChange& c : kFieldChanges) {
+        if (std::string(c.field) == "units.glName" || std::string(c.field) == "units.sampler") continue;
+        c.change(renderState);
+        for (int unit = 0; unit < kTextureUnitCount; ++unit)
+            renderState.units[unit].glName = names[(unit + renderState.viewport[3]) % kTextureUnitCount];
+        renderState.viewport[3] += 1;
+        const RenderState before = renderState;
+        applyStateToGl();
+        EXPECT_EQ(firstDifference(before, renderState), "") << "after changing " << c.field;
+        EXPECT_EQ(getInteger(GL_ACTIVE_TEXTURE), static_cast<GLint>(GL_TEXTURE0 + renderState.activeUnit))
+            << "after changing " << c.field;
+    }
+    renderState.multisampled = false;
+    renderState.targetWithoutDepth = false;
+    forgetAppliedState();
+    glDeleteTextures(kTextureUnitCount, names);
 }
 
 TEST_F(GlStateTest, OverlayViewIsTheLetterboxWithFlatDepthAndNoCulling) {
@@ -285,15 +383,6 @@ TEST_F(GlStateTest, MultiplyFillDarkensOnlyPixelsAtLeastHalfwayDeep) {
     EXPECT_TRUE(colourNear(readPixel(150, 5), {255, 255, 255, 255})); // bars are outside the view
     EXPECT_EQ(getMatrix(projectionMatrix), scaled);
     EXPECT_NE(scaled, projection);
-}
-
-TEST_F(GlStateTest, FillAlphaWritesAlphaOnly) {
-    clearWindow(0.2f, 0.4f, 0.6f, 0.0f);
-    fillAlpha(1.0f, 0);
-    EXPECT_TRUE(colourNear(readPixel(100, 80), {51, 102, 153, 255}));
-    EXPECT_TRUE(colourNear(readPixel(100, 5), {51, 102, 153, 0}));
-    EXPECT_TRUE(renderState.colourMask[0] && renderState.colourMask[1] && renderState.colourMask[2] &&
-                renderState.colourMask[3]);
 }
 
 TEST_F(GlStateTest, FlashBrightnessFollowsTheSawTooth) {

@@ -20,6 +20,20 @@
 
 namespace {
 
+// Alpha 1 over the whole view with the colour untouched: the separate step that the present's
+// alpha fill does in the same pass.
+void fillViewAlpha() {
+    beginOverlay(0);
+    enableTextureUnit(0, false);
+    renderState.blend = false;
+    setColour(1.0f, 1.0f, 1.0f, 1.0f);
+    bool* mask = renderState.colourMask;
+    mask[0] = mask[1] = mask[2] = false;
+    mask[3] = true;
+    drawRectangle(-1.0f, -1.0f, 1.0f, 1.0f);
+    mask[0] = mask[1] = mask[2] = true;
+}
+
 // The screen copies are exactly the window's size, so every pass maps pixel to texel.
 constexpr int kWidth = 64;
 constexpr int kHeight = 32;
@@ -491,7 +505,7 @@ TEST_F(ShaderPasses, PresentInOnePassEqualsTheStepsDrawnOneOverTheOther) {
         currentRenderTarget = nullptr;
         clearTarget(true, false);
         drawOverlayScaled(screenCopyA, 1.0f, 1.0f, 1.0f, 1.0f, 0);
-        if (c.alphaFill) fillAlpha(1.0f, 0);
+        if (c.alphaFill) fillViewAlpha();
         if (c.image) drawOverlay(c.image, 1.0f, RF_MULTIPLY);
         std::vector<uint8_t> apart(kWidth * kHeight * 4);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -28,10 +28,10 @@ void openShow() {
 void BM_FinaleFrame(benchmark::State& state) {
     openShow();
     const float t = float(state.range(0)) / 100.0f;
-    drawFinaleScene(t, t + 18.0f, nullptr, 0, 0, nullptr);
+    drawFinaleScene(t, t + 18.0f, nullptr, 0, nullptr);
     glFinish();
     for (auto _ : state) {
-        drawFinaleScene(t, t + 18.0f, nullptr, 0, 0, nullptr);
+        drawFinaleScene(t, t + 18.0f, nullptr, 0, nullptr);
         glFinish();
     }
 }

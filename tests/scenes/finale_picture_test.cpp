@@ -70,7 +70,7 @@ class FinalePicture : public testing::Test {
     }
 
     static Picture drawScene(float t) {
-        drawFinaleScene(t, t + 18.0f, nullptr, 0, 0, nullptr);
+        drawFinaleScene(t, t + 18.0f, nullptr, 0, nullptr);
         return readFrame();
     }
 };
@@ -164,7 +164,7 @@ TEST_F(FinalePicture, SpikedChainFillsTheMiddle) {
 
 TEST_F(FinalePicture, HalfwayThroughTheFadeAtHalfBrightness) {
     const float t = 8.75f;
-    drawFinaleScene(t, t + 18.0f, nullptr, 0, 0, nullptr);
+    drawFinaleScene(t, t + 18.0f, nullptr, 0, nullptr);
     // The faded picture, as the scene left it in screen copy A, and the same picture unfaded.
     const Picture faded = readScreenCopyA();
     drawFinalePicture(t);
@@ -206,7 +206,7 @@ TEST_F(FinalePicture, FramesAllocateNothing) {
     allocationCount = 0;
     countingAllocations = true;
     for (float t : {-0.2f, 1.5f, 3.2f, 4.1f, 5.5f, 6.25f, 8.2f, 8.9f, 9.7f})
-        drawFinaleScene(t, t + 18.0f, nullptr, 0, 0, nullptr);
+        drawFinaleScene(t, t + 18.0f, nullptr, 0, nullptr);
     countingAllocations = false;
     EXPECT_EQ(allocationCount, 0);
 }

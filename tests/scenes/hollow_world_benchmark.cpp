@@ -26,10 +26,10 @@ void openShowOnce() {
 void BM_HollowWorldFrame(benchmark::State& state) {
     openShowOnce();
     const float T = float(state.range(0)) / 16.0f;
-    drawHollowWorldScene(T - 14.0f, T, nullptr, 0, 0, nullptr);
+    drawHollowWorldScene(T - 14.0f, T, nullptr, 0, nullptr);
     glFinish();
     for (auto _ : state) {
-        drawHollowWorldScene(T - 14.0f, T, nullptr, 0, 0, nullptr);
+        drawHollowWorldScene(T - 14.0f, T, nullptr, 0, nullptr);
         glFinish();
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

@@ -90,9 +90,9 @@ class HollowWorldPicture : public testing::Test {
     static void drawAt(float T) {
         planetDraws = cubeDraws = spriteCorners = 0;
         if (T >= 17.75f)
-            drawHollowWorldScene(T - 14.0f, T, nullptr, 0, SCENE_COPY_OUT, screenCopyB);
+            drawHollowWorldScene(T - 14.0f, T, nullptr, SCENE_COPY_OUT, screenCopyB);
         else
-            drawHollowWorldScene(T - 14.0f, T, nullptr, 0, 0, nullptr);
+            drawHollowWorldScene(T - 14.0f, T, nullptr, 0, nullptr);
         glFinish();
     }
 

@@ -1,3 +1,3 @@
 ostravel_add_test(test_scenes_opening_values ${CMAKE_CURRENT_LIST_DIR}/opening_values_test.cpp)
-ostravel_add_test(test_scenes_opening_picture ${CMAKE_CURRENT_LIST_DIR}/opening_picture_test.cpp)
+ostravel_add_suite_test(test_scenes_opening_picture ${CMAKE_CURRENT_LIST_DIR}/opening_picture_test.cpp)
 ostravel_add_benchmark(bench_scenes_opening ${CMAKE_CURRENT_LIST_DIR}/opening_benchmark.cpp)

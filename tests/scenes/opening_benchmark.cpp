@@ -51,10 +51,10 @@ void BM_OpeningWholeFrame(benchmark::State& state) {
         ready = true;
     }
     const float t = kTimes[state.range(0)];
-    drawOpeningScene(t, t, nullptr, 0, 0, nullptr);
+    drawOpeningScene(t, t, nullptr, 0, nullptr);
     glFinish();
     for (auto _ : state) {
-        drawOpeningScene(t, t, nullptr, 0, 0, nullptr);
+        drawOpeningScene(t, t, nullptr, 0, nullptr);
         // The frame is done when the driver has drawn it, not when the calls return.
         glFinish();
     }

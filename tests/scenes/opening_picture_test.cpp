@@ -40,7 +40,7 @@ class OpeningPicture : public testing::Test {
     }
 
     static Picture drawAt(float t, int32_t captureFlags = 0, Texture* target = nullptr) {
-        drawOpeningScene(t, t, nullptr, 0, captureFlags, target);
+        drawOpeningScene(t, t, nullptr, captureFlags, target);
         glFinish();
         return readPicture();
     }

@@ -1,3 +1,3 @@
 ostravel_add_test(test_scenes_planet_values ${CMAKE_CURRENT_LIST_DIR}/planet_values_test.cpp)
-ostravel_add_test(test_scenes_planet_picture ${CMAKE_CURRENT_LIST_DIR}/planet_picture_test.cpp)
+ostravel_add_suite_test(test_scenes_planet_picture ${CMAKE_CURRENT_LIST_DIR}/planet_picture_test.cpp)
 ostravel_add_benchmark(bench_scenes_planet ${CMAKE_CURRENT_LIST_DIR}/planet_benchmark.cpp)

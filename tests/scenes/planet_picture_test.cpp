@@ -53,7 +53,7 @@ void openShowOnce() {
 Frame drawScene(float demoTime) {
     openShowOnce();
     const float ease[2] = {1.0f, 1.0f};
-    drawPlanetScene(demoTime - 4.0f, demoTime, ease, 0, 0, nullptr);
+    drawPlanetScene(demoTime - 4.0f, demoTime, ease, 0, nullptr);
     Frame frame;
     frame.rgba.resize(static_cast<size_t>(kWidth) * kHeight * 4);
     frame.depth.resize(static_cast<size_t>(kWidth) * kHeight);

@@ -8,6 +8,7 @@
 
 #include "platform/errors.h"
 #include "platform/gl.h"
+#include "render/gl_errors.h"
 #include "render/program_variants.h"
 #include "render/render_state.h"
 #include "shell/app.h"
@@ -15,6 +16,11 @@
 namespace {
 SDL_Window* testWindow = nullptr;
 SDL_GLContext testContext = nullptr;
+
+// Any GL error fails the test that made it.
+void failOnGlError(const char* message) {
+    ADD_FAILURE() << "GL error: " << message;
+}
 } // namespace
 
 void openTestGlContext(int width, int height) {
@@ -44,6 +50,7 @@ void openTestGlContext(int width, int height) {
             ADD_FAILURE() << "SDL_GL_CreateContext: " << SDL_GetError();
             std::abort();
         }
+        watchGlErrors(failOnGlError);
         // As at start-up: the show's program variants exist before anything draws.
         prepareShowPrograms();
     } else {

@@ -152,7 +152,6 @@ TEST(FontMetrics, WidthIsTheInkedSpanOverTheCellWidth) {
         EXPECT_FLOAT_EQ(font->glyphWidth[c.ch], c.width) << "character " << int(c.ch);
         EXPECT_FLOAT_EQ(font->glyphCell[c.ch].u, c.u) << "character " << int(c.ch);
         EXPECT_FLOAT_EQ(font->glyphCell[c.ch].v, c.v) << "character " << int(c.ch);
-        EXPECT_EQ(font->glyphCell[c.ch].w, 0.0f);
     }
     EXPECT_FLOAT_EQ(font->glyphWidth['a'], 0.625f);
     for (int outside : {65, 32, 37, 255}) { // 'A', blank, '%', 0xFF

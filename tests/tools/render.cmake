@@ -46,3 +46,9 @@ target_link_libraries(test_tools_reference_frames PRIVATE PNG::PNG)
 target_compile_definitions(test_tools_reference_frames PRIVATE OSTRAVEL_RENDER_PATH="$<TARGET_FILE:ostravel-render>"
   OSTRAVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 add_dependencies(test_tools_reference_frames ostravel-render)
+
+# The same frame drawn after different ways through the show: from the start, after seeks, alone.
+ostravel_add_test(test_tools_render_paths ${CMAKE_CURRENT_LIST_DIR}/render_paths_test.cpp)
+target_link_libraries(test_tools_render_paths PRIVATE ostravel_render_lib)
+target_compile_definitions(test_tools_render_paths PRIVATE OSTRAVEL_RENDER_PATH="$<TARGET_FILE:ostravel-render>")
+add_dependencies(test_tools_render_paths ostravel-render)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -191,4 +192,31 @@ TEST(OfflineRenderer, StatsWithOutputStillWriteTheFrames) {
 TEST(OfflineRenderer, BadOptionsExitWithStatusTwoAndSayWhy) {
     EXPECT_EQ(runRenderer("--time soon --out x.png"), 2);
     EXPECT_NE(readFile(ownName("stderr.txt")).find("--time"), std::string::npos);
+}
+
+TEST(OfflineRenderer, OutputThroughASymbolicLinkGoesWhereTheLinkPoints) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        const char* arguments; // before the output
+        const char* option;    // the output option
+    } cases[] = {
+        {"frame.png", "--time 1 --size 64x36", "--out"},
+        {"sheet.png", "--from 1 --to 1.25 --step 0.25 --size 64x36", "--sheet"},
+        {"video.mkv", "--from 1 --to 1.1 --fps 10 --size 64x36", "--out"},
+    };
+    for (const Case& c : cases) {
+        // The link names its target relatively, in a folder of its own; the target does not exist yet.
+        const fs::path folder = ownName(std::string("linked_") + c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder / "files");
+        const fs::path link = folder / c.name;
+        fs::create_symlink(fs::path("files") / c.name, link);
+        ASSERT_EQ(runRenderer(std::string(c.arguments) + " --quiet " + c.option + " " + link.string()), 0)
+            << c.name << ": " << readFile(ownName("stderr.txt"));
+        EXPECT_TRUE(fs::is_symlink(link)) << c.name << ": the link was replaced";
+        EXPECT_GT(fs::file_size(folder / "files" / c.name), 0u) << c.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder / "files"), fs::directory_iterator()), 1)
+            << c.name << ": only the file itself is left";
+    }
 }

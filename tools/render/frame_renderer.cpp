@@ -3,7 +3,6 @@
 
 #include "assets/texture.h"
 #include "offscreen_context.h"
-#include "platform/gl.h"
 #include "render/render_state.h"
 #include "scenes/scenes.h"
 #include "shell/app.h"
@@ -30,9 +29,6 @@ bool openOffscreenShow(int width, int height, int shape, ContextChoice context, 
 void renderShowFrame(float time, uint8_t* pixels) {
     seekDemo(time);
     timelineFrame();
-    glFinish();
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
-    forgetAppliedState();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, frameWidth, frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    finishDrawing();
+    readScreenPixels(frameWidth, frameHeight, pixels);
 }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "allocation_counter.h"
-#include "platform/gl.h"
 #include "render/render_state.h"
 #include "scenes/scenes.h"
 #include "scenes/timeline_schedule.h"
@@ -60,7 +59,7 @@ FrameRecord drawTimedShowFrame(float time) {
     const Clock::time_point start = Clock::now();
     const double cpuStart = threadCpuMilliseconds();
     timelineFrame();
-    glFinish();
+    finishDrawing();
     const double cpuEnd = threadCpuMilliseconds();
     const Clock::time_point finished = Clock::now();
     const AllocationCounts after = allocationCounts();
@@ -72,10 +71,7 @@ FrameRecord drawTimedShowFrame(float time) {
 }
 
 void readShowFrame(int width, int height, uint8_t* pixels) {
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
-    forgetAppliedState();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    readScreenPixels(width, height, pixels);
 }
 
 FrameFigures frameFigures(const FrameRecord* records, size_t count, int scene) {

@@ -1,6 +1,8 @@
 // PNG files through libpng's simplified interface; the same pixels always give the same bytes.
 #include "png_writer.h"
 
+#include "output_path.h"
+
 #include <png.h>
 
 #include <unistd.h>
@@ -31,9 +33,10 @@ bool writePng(const char* path, const uint8_t* rgba, int width, int height) {
     image.flags = PNG_IMAGE_FLAG_FAST;
     // Written beside the path and renamed when whole: a failed write leaves what was there before
     // untouched, and libpng removes only the file it made itself.
-    const std::string partial = std::string(path) + "." + std::to_string(getpid()) + ".part";
+    const std::string file = writtenPath(path);
+    const std::string partial = file + "." + std::to_string(getpid()) + ".part";
     if (!png_image_write_to_file(&image, partial.c_str(), 0, rgb.data(), 0, nullptr)) return false;
-    if (std::rename(partial.c_str(), path) != 0) {
+    if (std::rename(partial.c_str(), file.c_str()) != 0) {
         std::remove(partial.c_str());
         return false;
     }

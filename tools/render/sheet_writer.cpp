@@ -1,6 +1,8 @@
 // The contact sheet: tiles copied into one picture, labels drawn with FreeType in DejaVu Sans.
 #include "sheet_writer.h"
 
+#include "output_path.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <png.h>
@@ -116,9 +118,10 @@ bool writeSheet(ContactSheet* sheet, const char* path) {
     image.height = static_cast<png_uint_32>(sheet->height);
     image.format = PNG_FORMAT_RGB;
     // Written beside the path and renamed when whole, as the frames are.
-    const std::string partial = std::string(path) + "." + std::to_string(getpid()) + ".part";
+    const std::string file = writtenPath(path);
+    const std::string partial = file + "." + std::to_string(getpid()) + ".part";
     bool written = png_image_write_to_file(&image, partial.c_str(), 0, sheet->pixels.data(), 0, nullptr) != 0;
-    if (written && std::rename(partial.c_str(), path) != 0) {
+    if (written && std::rename(partial.c_str(), file.c_str()) != 0) {
         std::remove(partial.c_str());
         written = false;
     }

@@ -2,6 +2,8 @@
 // sound by libswresample, which also brings the music's 44.1 kHz to Opus's 48 kHz.
 #include "video_writer.h"
 
+#include "output_path.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -218,7 +220,7 @@ bool convertAudio(VideoWriter* writer, const int16_t* samples, int32_t frames, s
 bool openVideoWriter(VideoWriter* writer, const std::string& path, VideoFormat format, int width, int height,
                      double fps, int crf, int sampleRate, std::string* error) {
     writer->path = path;
-    writer->temporaryPath = path + "." + std::to_string(getpid()) + ".part";
+    writer->temporaryPath = writtenPath(path) + "." + std::to_string(getpid()) + ".part";
     writer->width = width;
     writer->height = height;
     av_log_set_level(AV_LOG_ERROR);
@@ -283,7 +285,7 @@ bool finishVideo(VideoWriter* writer, std::string* error) {
         abandonVideo(writer);
         return fail(error, "cannot write " + writer->path, result);
     }
-    if (std::rename(writer->temporaryPath.c_str(), writer->path.c_str()) != 0) {
+    if (std::rename(writer->temporaryPath.c_str(), writtenPath(writer->path).c_str()) != 0) {
         result = AVERROR(errno);
         abandonVideo(writer);
         return fail(error, "cannot write " + writer->path, result);

@@ -7,8 +7,8 @@
 #include "gl_test_context.h"
 #include "message_box_recorder.h"
 #include "platform/gl.h"
-#include "shell/app.h"
-#include "shell/window.h"
+#include "render/driver_checks.h"
+#include "render/screen_settings.h"
 
 namespace {
 DriverFacts completeDriver() {

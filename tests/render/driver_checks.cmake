@@ -1,0 +1,1 @@
+ostravel_add_test(test_render_driver_checks ${CMAKE_CURRENT_LIST_DIR}/driver_checks_test.cpp)

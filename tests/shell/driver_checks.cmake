@@ -1,1 +1,0 @@
-ostravel_add_test(test_shell_driver_checks ${CMAKE_CURRENT_LIST_DIR}/driver_checks_test.cpp)
