@@ -85,6 +85,61 @@ void addRoundStar(Image& image, double cx, double cy, double radius, Rgb colour)
     }
 }
 
+// The opening's sky carries its first patterns on its own, while the flares are still sparse: a
+// milky way runs along the path the camera pans, with star clouds, dark dust lanes and a warm
+// bulge, and glowing nebulae lie where the narrowed view looks. Between the bright shapes the sky
+// stays dark, so that the outlines and the stars stand out.
+Rgb spaceGlowAt(const Direction& d) {
+    // The band's plane holds the directions the camera pans through; tilted off the axis of the
+    // narrowed view, so that the magnified part shows the nebulae and the dark sky round them.
+    constexpr double kTilt = 0.61, kHalf = 0.70710678118654752440;
+    const double ct = detCos(kTilt), st = detSin(kTilt);
+    const Direction normal{ct * kHalf, -ct * kHalf, st};
+    const double height = d.x * normal.x + d.y * normal.y + d.z * normal.z;
+    const double band = detExp(-height * height / 0.045);
+    // The bulge round the galaxy's centre, which the camera faces halfway through its swing.
+    const double towardsCentre = -(d.x + d.y) * kHalf;
+    const double bulge = detExp(-(1.0 - towardsCentre) / 0.10) * detExp(-height * height / 0.02);
+    // Star clouds along the band, broken by dark lanes that wander along its middle.
+    const double clouds = fractalNoise(d.x * 3.0 + 9.0, d.y * 3.0, d.z * 3.0 + 2.0, 4, 0.55, 77);
+    const double wander = (fractalNoise(d.x * 2.0, d.y * 2.0 + 5.0, d.z * 2.0, 3, 0.5, 78) - 0.5) * 0.16;
+    const double laneDistance = (height - 0.02 - wander) / 0.05;
+    const double lane =
+        detExp(-laneDistance * laneDistance) *
+        smoothstep(0.35, 0.6, fractalNoise(d.x * 4.0, d.y * 4.0, d.z * 4.0 + 7.0, 3, 0.5, 79));
+    double milky = band * smoothstep(0.25, 0.75, clouds) * 0.75 + band * 0.12 + bulge * 0.85;
+    milky *= 1.0 - 0.85 * clamp01(lane);
+    const Rgb cool{0.62f, 0.70f, 1.00f}, warm{1.00f, 0.80f, 0.58f};
+    Rgb c = scale(lerp(cool, warm, float(clamp01(bulge * 1.5))), float(milky));
+    // Emission nebulae: soft-edged clouds with bright ridges and dark gaps.
+    struct Nebula {
+        Direction centre;
+        double width;
+        Rgb colour;
+        uint32_t seed;
+    };
+    const Nebula nebulae[] = {
+        {{-0.15, -0.20, -0.97}, 0.06, {0.95f, 0.30f, 0.62f}, 81}, // where the narrowed view looks
+        {{-0.45, -0.40, -0.80}, 0.04, {0.20f, 0.70f, 0.85f}, 82},
+        {{-0.80, -0.20, 0.56}, 0.05, {0.30f, 0.55f, 1.00f}, 83}, // beside the first views
+        {{0.10, -0.75, 0.65}, 0.04, {0.90f, 0.35f, 0.50f}, 84},
+        {{0.55, 0.60, -0.58}, 0.05, {0.40f, 0.80f, 0.70f}, 85},
+    };
+    for (const Nebula& n : nebulae) {
+        const double length =
+            std::sqrt(n.centre.x * n.centre.x + n.centre.y * n.centre.y + n.centre.z * n.centre.z);
+        const double dot = (d.x * n.centre.x + d.y * n.centre.y + d.z * n.centre.z) / length;
+        const double shape = detExp(-(1.0 - dot) / n.width);
+        const double ridges = ridgedNoise(d.x * 5.0, d.y * 5.0 + 3.0, d.z * 5.0, 3, 0.5, n.seed);
+        const double body = smoothstep(0.45, 0.95, ridges * (0.6 + 0.8 * shape));
+        c = add(c, scale(n.colour, float(shape * (0.15 + 0.85 * body) * 0.85)));
+    }
+    // A faint blue haze everywhere else, so that no part of the sky is plain black.
+    const double haze =
+        smoothstep(0.40, 0.85, fractalNoise(d.x * 1.4 + 9.0, d.y * 1.4, d.z * 1.4, 3, 0.5, 80));
+    return add(c, Rgb{float(haze * 0.025), float(haze * 0.03), float(haze * 0.07)});
+}
+
 constexpr int kSpaceStars = 320;
 
 } // namespace
@@ -106,19 +161,16 @@ Image makeCloudsImage() {
     return image;
 }
 
-// The opening narrows its view to 30 degrees and magnifies this sky about fifteen times: the haze
-// is kept to broad, slow shapes and the stars to a few hundred soft round dots, so that the picture
-// fits its entry at a high JPEG quality and no block edges show when magnified.
+// The view later narrows to 30 degrees and magnifies this sky about fifteen times: its glow is
+// kept to broad, slow shapes (made small and scaled up) and the stars to a few hundred soft round
+// dots, so that the picture fits its entry at a high JPEG quality and no block edges show when
+// magnified.
 Image makeSpaceImage() {
-    Image haze = makeImage(256, 128);
-    for (int y = 0; y < haze.height; ++y)
-        for (int x = 0; x < haze.width; ++x) {
-            Direction d = directionAt(x, y, haze.width, haze.height);
-            double n = fractalNoise(d.x * 1.4 + 9.0, d.y * 1.4, d.z * 1.4, 3, 0.5, 77);
-            double glow = smoothstep(0.40, 0.85, n) * 0.16;
-            setPixel(haze, x, y, Rgb{float(glow * 0.40), float(glow * 0.45), float(glow)});
-        }
-    Image image = upscaleTwice(upscaleTwice(haze));
+    Image glow = makeImage(256, 128);
+    for (int y = 0; y < glow.height; ++y)
+        for (int x = 0; x < glow.width; ++x)
+            setPixel(glow, x, y, spaceGlowAt(directionAt(x, y, glow.width, glow.height)));
+    Image image = upscaleTwice(upscaleTwice(glow));
     Prng rng = makePrng(1234);
     for (int i = 0; i < kSpaceStars; ++i) {
         double u = nextUnit(rng), v = nextUnit(rng);
@@ -131,8 +183,8 @@ Image makeSpaceImage() {
                                   : Rgb{1.0f, 1.0f, 1.0f};
         double px = u * image.width, py = theta / kPi * image.height;
         double radius = 1.0 + 1.2 * m3;
-        addRoundStar(image, px, py, radius, scale(colour, float(0.35 + 0.65 * m3)));
-        if (m3 > 0.5) addRoundStar(image, px, py, radius * 3.0, scale(colour, float(0.08 * m3)));
+        addRoundStar(image, px, py, radius, scale(colour, float(0.45 + 0.55 * m3)));
+        if (m3 > 0.5) addRoundStar(image, px, py, radius * 3.0, scale(colour, float(0.10 * m3)));
     }
     return image;
 }
@@ -143,15 +195,27 @@ Image makeNebulaImage() {
         for (int x = 0; x < cloud.width; ++x) {
             Direction d = directionAt(x, y, cloud.width, cloud.height);
             double mask =
-                smoothstep(0.35, 0.75, fractalNoise(d.x * 1.3 + 3.0, d.y * 1.3, d.z * 1.3, 4, 0.5, 501));
+                smoothstep(0.25, 0.60, fractalNoise(d.x * 1.3 + 3.0, d.y * 1.3, d.z * 1.3, 4, 0.5, 501));
             double pink = ridgedNoise(d.x * 2.5, d.y * 2.5 + 7.0, d.z * 2.5, 5, 0.55, 502);
             double teal = ridgedNoise(d.x * 3.1 + 2.0, d.y * 3.1, d.z * 3.1 - 4.0, 5, 0.55, 503);
             double dust =
                 smoothstep(0.55, 0.8, fractalNoise(d.x * 4.0, d.y * 4.0, d.z * 4.0 + 1.0, 4, 0.6, 504));
             double a = mask * pink * pink * (1.0 - 0.7 * dust);
             double b = mask * teal * teal * teal * (1.0 - 0.5 * dust);
-            Rgb c = add(scale(Rgb{0.85f, 0.20f, 0.65f}, float(a)),
-                        scale(Rgb{0.10f, 0.55f, 0.85f}, float(b * 0.8)));
+            // White-hot filaments where the ridges peak: the planet's space part tones its picture
+            // with a curve that darkens all but the brightest parts, and only these stay bright
+            // through it; between them the clouds stay dim and the gaps dark.
+            double hot = smoothstep(0.62, 0.95, pink * mask) + smoothstep(0.70, 0.98, teal * mask) * 0.8;
+            Rgb c = add(scale(Rgb{0.95f, 0.25f, 0.70f}, float(a * 1.2)),
+                        scale(Rgb{0.15f, 0.60f, 0.95f}, float(b * 1.1)));
+            c = add(c, scale(Rgb{1.0f, 0.92f, 1.0f}, float(hot * 0.9)));
+            // Round the north pole a bright crown of rays: the camera ends the planet scene below
+            // the planet looking up at it, spinning, and a trail of its frames blurs whatever is
+            // not round about the pole; a bright ring round the dark planet survives the blur.
+            double crown = smoothstep(0.35, 0.8, d.y) * (1.0 - smoothstep(0.95, 0.998, d.y));
+            double around = std::sqrt(d.x * d.x + d.z * d.z) + 1e-9;
+            double rays = ridgedNoise(d.x / around * 3.0, d.z / around * 3.0, d.y * 2.0, 3, 0.5, 505);
+            c = add(c, scale(Rgb{0.95f, 0.78f, 1.0f}, float(crown * (0.6 + 1.2 * rays * rays))));
             c = add(c, Rgb{0.02f, 0.015f, 0.05f});
             setPixel(cloud, x, y, c);
         }
