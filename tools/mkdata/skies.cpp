@@ -107,7 +107,7 @@ Rgb spaceGlowAt(const Direction& d) {
     const double lane =
         detExp(-laneDistance * laneDistance) *
         smoothstep(0.35, 0.6, fractalNoise(d.x * 4.0, d.y * 4.0, d.z * 4.0 + 7.0, 3, 0.5, 79));
-    double milky = band * smoothstep(0.25, 0.75, clouds) * 0.75 + band * 0.12 + bulge * 0.85;
+    double milky = band * smoothstep(0.25, 0.75, clouds) * 0.75 + band * band * 0.10 + bulge * 0.85;
     milky *= 1.0 - 0.85 * clamp01(lane);
     const Rgb cool{0.62f, 0.70f, 1.00f}, warm{1.00f, 0.80f, 0.58f};
     Rgb c = scale(lerp(cool, warm, float(clamp01(bulge * 1.5))), float(milky));
@@ -134,13 +134,10 @@ Rgb spaceGlowAt(const Direction& d) {
         const double body = smoothstep(0.45, 0.95, ridges * (0.6 + 0.8 * shape));
         c = add(c, scale(n.colour, float(shape * (0.15 + 0.85 * body) * 0.85)));
     }
-    // A faint blue haze everywhere else, so that no part of the sky is plain black.
-    const double haze =
-        smoothstep(0.40, 0.85, fractalNoise(d.x * 1.4 + 9.0, d.y * 1.4, d.z * 1.4, 3, 0.5, 80));
-    return add(c, Rgb{float(haze * 0.025), float(haze * 0.03), float(haze * 0.07)});
+    return c;
 }
 
-constexpr int kSpaceStars = 320;
+constexpr int kSpaceStars = 140;
 
 } // namespace
 
@@ -161,16 +158,17 @@ Image makeCloudsImage() {
     return image;
 }
 
-// The view later narrows to 30 degrees and magnifies this sky about fifteen times: its glow is
-// kept to broad, slow shapes (made small and scaled up) and the stars to a few hundred soft round
-// dots, so that the picture fits its entry at a high JPEG quality and no block edges show when
-// magnified.
+// The view later narrows to 30 degrees and magnifies this sky about fifteen times, and its bright
+// glow leaves the JPEG fewer bytes than a faint one would: the glow is made small, scaled up and
+// blurred into broad, slow shapes, the sky between them is plain black, and the stars are a
+// hundred and forty soft round dots, so that no block edges show in the dark sky when magnified.
 Image makeSpaceImage() {
     Image glow = makeImage(256, 128);
     for (int y = 0; y < glow.height; ++y)
         for (int x = 0; x < glow.width; ++x)
             setPixel(glow, x, y, spaceGlowAt(directionAt(x, y, glow.width, glow.height)));
     Image image = upscaleTwice(upscaleTwice(glow));
+    blurImage(image, 4, true);
     Prng rng = makePrng(1234);
     for (int i = 0; i < kSpaceStars; ++i) {
         double u = nextUnit(rng), v = nextUnit(rng);
