@@ -70,7 +70,7 @@ double puffLobes(double x, double y) {
     }
     const double r2 = x * x + y * y;
     // The middle is clear: a close puff opens round the camera instead of veiling the view.
-    return clamp01(1.0 - clear) * smoothstep(0.0, 0.035, r2);
+    return clamp01(1.0 - clear) * smoothstep(0.01, 0.10, r2);
 }
 
 double puffDensity(double x, double y) {
