@@ -29,7 +29,7 @@ const std::vector<Span>& purposefulMoments() {
     static const std::vector<Span> moments = {
         {3.5, 3.75, "cross-fade from the opening to the planet"},
         {12.0, 12.25, "the planet's strobe"},
-        {13.875, 14.125, "the dip to black into the hollow world and its fade-in"},
+        {14.0, 14.125, "the dip to black into the hollow world and its fade-in"},
         {17.75, 18.0, "cross-fade from the hollow world to the finale"},
         {18.0, 18.125, "finale beat flash"},
         {20.0, 20.125, "finale beat flash"},
