@@ -210,7 +210,7 @@ Image makeNebulaImage() {
             // Round the north pole a bright crown of rays: the camera ends the planet scene below
             // the planet looking up at it, spinning, and a trail of its frames blurs whatever is
             // not round about the pole; a bright ring round the dark planet survives the blur.
-            double crown = smoothstep(0.35, 0.8, d.y) * (1.0 - smoothstep(0.95, 0.998, d.y));
+            double crown = smoothstep(-0.1, 0.7, d.y) * (1.0 - smoothstep(0.95, 0.998, d.y));
             double around = std::sqrt(d.x * d.x + d.z * d.z) + 1e-9;
             double rays = ridgedNoise(d.x / around * 3.0, d.z / around * 3.0, d.y * 2.0, 3, 0.5, 505);
             c = add(c, scale(Rgb{0.95f, 0.78f, 1.0f}, float(crown * (0.6 + 1.2 * rays * rays))));
