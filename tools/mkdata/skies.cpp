@@ -193,27 +193,15 @@ Image makeNebulaImage() {
         for (int x = 0; x < cloud.width; ++x) {
             Direction d = directionAt(x, y, cloud.width, cloud.height);
             double mask =
-                smoothstep(0.25, 0.60, fractalNoise(d.x * 1.3 + 3.0, d.y * 1.3, d.z * 1.3, 4, 0.5, 501));
+                smoothstep(0.35, 0.75, fractalNoise(d.x * 1.3 + 3.0, d.y * 1.3, d.z * 1.3, 4, 0.5, 501));
             double pink = ridgedNoise(d.x * 2.5, d.y * 2.5 + 7.0, d.z * 2.5, 5, 0.55, 502);
             double teal = ridgedNoise(d.x * 3.1 + 2.0, d.y * 3.1, d.z * 3.1 - 4.0, 5, 0.55, 503);
             double dust =
                 smoothstep(0.55, 0.8, fractalNoise(d.x * 4.0, d.y * 4.0, d.z * 4.0 + 1.0, 4, 0.6, 504));
             double a = mask * pink * pink * (1.0 - 0.7 * dust);
             double b = mask * teal * teal * teal * (1.0 - 0.5 * dust);
-            // White-hot filaments where the ridges peak: the planet's space part tones its picture
-            // with a curve that darkens all but the brightest parts, and only these stay bright
-            // through it; between them the clouds stay dim and the gaps dark.
-            double hot = smoothstep(0.62, 0.95, pink * mask) + smoothstep(0.70, 0.98, teal * mask) * 0.8;
-            Rgb c = add(scale(Rgb{0.95f, 0.25f, 0.70f}, float(a * 1.2)),
-                        scale(Rgb{0.15f, 0.60f, 0.95f}, float(b * 1.1)));
-            c = add(c, scale(Rgb{1.0f, 0.92f, 1.0f}, float(hot * 0.9)));
-            // Round the north pole a bright crown of rays: the camera ends the planet scene below
-            // the planet looking up at it, spinning, and a trail of its frames blurs whatever is
-            // not round about the pole; a bright ring round the dark planet survives the blur.
-            double crown = smoothstep(-0.1, 0.7, d.y) * (1.0 - smoothstep(0.95, 0.998, d.y));
-            double around = std::sqrt(d.x * d.x + d.z * d.z) + 1e-9;
-            double rays = ridgedNoise(d.x / around * 3.0, d.z / around * 3.0, d.y * 2.0, 3, 0.5, 505);
-            c = add(c, scale(Rgb{0.95f, 0.78f, 1.0f}, float(crown * (0.6 + 1.2 * rays * rays))));
+            Rgb c = add(scale(Rgb{0.85f, 0.20f, 0.65f}, float(a)),
+                        scale(Rgb{0.10f, 0.55f, 0.85f}, float(b * 0.8)));
             c = add(c, Rgb{0.02f, 0.015f, 0.05f});
             setPixel(cloud, x, y, c);
         }
