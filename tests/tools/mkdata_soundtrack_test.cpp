@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <mpg123.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -12,6 +14,7 @@
 
 #include "assets/pack_directory.h"
 #include "loudness.h"
+#include "sound_figures.h"
 #include "soundtrack.h"
 
 namespace {
@@ -151,6 +154,46 @@ TEST_F(SoundtrackTest, NeverClipsAndIsNearMinusFourteenLufs) {
     EXPECT_GT(peak, 16384); // and is not timid either
     double lufs = mkdata::integratedLoudness(left.data(), right.data(), frames(), 44100);
     EXPECT_NEAR(lufs, -14.0, 1.0);
+}
+
+// The figures on signals whose answers are known: a sine at a quarter of the rate sampled 45
+// degrees off its crests peaks between the samples; a tone's energy lands in its own band.
+TEST(SoundFigures, TruePeakFindsTheCrestBetweenTheSamples) {
+    std::vector<float> sine(4000);
+    for (size_t i = 0; i < sine.size(); ++i)
+        sine[i] = 0.5f * float(std::sin(M_PI / 2.0 * double(i) + M_PI / 4.0));
+    EXPECT_NEAR(mkdata::truePeak(sine.data(), sine.size()), 0.5, 0.01);
+    float samplePeak = 0.0f;
+    for (float v : sine)
+        samplePeak = std::max(samplePeak, std::fabs(v));
+    EXPECT_LT(samplePeak, 0.36f);
+}
+
+TEST(SoundFigures, EachToneLandsInItsBand) {
+    const double tones[] = {100.0, 1000.0, 5000.0, 12000.0};
+    for (int band = 0; band < 4; ++band) {
+        std::vector<int16_t> samples(2 * 44100);
+        for (size_t i = 0; i < samples.size() / 2; ++i)
+            samples[2 * i] = samples[2 * i + 1] =
+                int16_t(8000.0 * std::sin(2.0 * M_PI * tones[band] * double(i) / 44100.0));
+        const mkdata::SoundFigures f = mkdata::measureSound(samples.data(), samples.size() / 2, 44100);
+        const double shares[4] = {f.shareBelow200, f.share200To2k, f.share2kTo8k, f.shareAbove8k};
+        EXPECT_GT(shares[band], 0.99) << tones[band] << " Hz";
+        EXPECT_EQ(f.clippedSamples, 0);
+    }
+}
+
+// The top of the mix, hats and the lead's upper harmonics, is heard against the bass and pads;
+// the encoded stream keeps its peaks, between the samples too, below -1 dBTP.
+TEST_F(SoundtrackTest, HatsAndMelodyCarryTheTopAndPeaksStayBelowMinusOneDbtp) {
+    ASSERT_GT(frames(), 0u);
+    const mkdata::SoundFigures f = mkdata::measureSound(audio->samples.data(), frames(), 44100);
+    std::printf("2-8 kHz %.1f %%, above 8 kHz %.1f %%, true peak %.2f dBTP, %.2f LUFS\n",
+                f.share2kTo8k * 100.0, f.shareAbove8k * 100.0, f.truePeakDb, f.loudness);
+    EXPECT_GE(f.share2kTo8k, 0.05);
+    EXPECT_GE(f.shareAbove8k, 0.05);
+    EXPECT_LE(f.truePeakDb, -1.0);
+    EXPECT_EQ(f.clippedSamples, 0);
 }
 
 // Level of a stretch in dB of RMS, for the section plan.

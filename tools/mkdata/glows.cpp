@@ -46,23 +46,56 @@ AtmosSample atmosAt(double x, double y) {
     return {colour, alpha};
 }
 
-// A cumulus-like puff: a round soft body with lumpy edges, densest in the middle but with no flat
-// opaque plateau, so that a cloud of them builds up gradually instead of saturating after a few
-// layers.
-double puffDensity(double x, double y, uint32_t seed) {
-    double r = std::sqrt(x * x + y * y);
-    double n = fractalNoise(x * 1.8 + 11.0, y * 1.8 + 3.0, 0.5, 3, 0.5, seed);
-    double d = 1.0 - r * (1.25 - 0.5 * n);
-    return smoothstep(0.0, 1.0, d) * edgeWindow(r);
+// A cumulus puff: a ring of lumpy lobes round a clear middle, each lobe bright in its heart and
+// deep blue where it thins out and a screen full of them
+// still reads as a cloud with depth. The middle is the thinnest part: the camera flies through
+// the cloud, and a puff passing close by fills the view with its middle, which then veils the
+// picture a little instead of changing its brightness at a stroke.
+struct PuffSample {
+    Rgb colour;
+    double alpha;
+};
+
+double puffLobes(double x, double y) {
+    constexpr int kLobes = 5;
+    double clear = 1.0;
+    for (int k = 0; k < kLobes; ++k) {
+        const double angle = kTwoPi * (k + 0.15 * detSin(k * 2.3)) / kLobes;
+        const double reach = 0.27 + 0.09 * detSin(k * 1.7 + 0.4);
+        const double radius = 0.35 + 0.07 * detCos(k * 2.9);
+        const double dx = x - reach * detCos(angle), dy = y - reach * detSin(angle);
+        const double q = (dx * dx + dy * dy) / (radius * radius);
+        const double ball = q < 1.0 ? (1.0 - q) * (1.0 - q) : 0.0;
+        clear *= 1.0 - ball;
+    }
+    const double r2 = x * x + y * y;
+    // The middle is clear: a close puff opens round the camera instead of veiling the view.
+    return clamp01(1.0 - clear) * smoothstep(0.01, 0.10, r2);
 }
 
-// Fine structure inside the puff, kept faint: enough to break up a flat fill, not a sponge.
-double puffGrain(double x, double y, uint32_t seed) {
-    return fractalNoise(x * 3.5 + 5.0, y * 3.5 + 9.0, 1.5, 4, 0.5, seed);
+double puffDensity(double x, double y) {
+    const double n = fractalNoise(x * 2.6 + 11.0, y * 2.6 + 3.0, 0.5, 4, 0.5, 313);
+    const double r = std::sqrt(x * x + y * y);
+    const double raw = puffLobes(x, y) * smoothstep(0.2, 0.75, n) * 1.6;
+    return (1.0 - detExp(-2.2 * raw)) * edgeWindow(r);
+}
+
+PuffSample puffAt(double x, double y) {
+    const double d = puffDensity(x, y);
+    // Lit from the front: the lumps of each lobe catch the light, the creases between them and
+    // the thin parts round the edges stay a deep, see-through blue. The same all round, since every
+    // puff is drawn turned by an angle of its own. The lumps are small enough that a puff passing
+    // close to the camera still shows a few of them.
+    const double lumps = fractalNoise(x * 6.0 + 2.0, y * 6.0 + 5.0, 3.5, 2, 0.45, 315);
+    const double light = smoothstep(0.15, 0.85, d) * smoothstep(0.32, 0.70, lumps);
+    const Rgb shade{0.05f, 0.07f, 0.24f}, lit{0.66f, 0.76f, 1.00f};
+    return {lerp(shade, lit, float(light)), clamp01(d * 0.75)};
 }
 
 } // namespace
 
+// A flare is drawn small and in thousands: a hot core, a wide coloured glow and four faint rays,
+// so that the stream reads as light even where fog dims it, without the cores burning out.
 Image makeFlareImage() {
     Image image = makeImage(128, 128);
     for (int y = 0; y < image.height; ++y) {
@@ -71,10 +104,12 @@ Image makeFlareImage() {
             double r2 = dx * dx + dy * dy, r = std::sqrt(r2);
             double core = detExp(-r2 / 0.004);
             double inner = detExp(-r2 / 0.03);
-            double halo = detExp(-r2 / 0.18) * 0.45;
+            double halo = detExp(-r2 / 0.22) * 0.62;
+            double rays =
+                (detExp(-std::fabs(dx) * 30.0) + detExp(-std::fabs(dy) * 30.0)) * detExp(-r2 / 0.15) * 0.35;
             double w = edgeWindow(r);
             Rgb c = add(add(scale(Rgb{1.0f, 0.98f, 0.92f}, float(core)),
-                            scale(Rgb{0.95f, 0.90f, 1.0f}, float(inner * 0.7))),
+                            scale(Rgb{0.95f, 0.90f, 1.0f}, float(inner * 0.85 + rays))),
                         scale(Rgb{0.45f, 0.60f, 1.0f}, float(halo)));
             setPixel(image, x, y, scale(c, float(w)));
         }
@@ -112,16 +147,8 @@ Image makeAtmosImage() {
 Image makePuffColourImage() {
     Image image = makeImage(128, 128);
     for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            double dx = unitX(x, 128), dy = unitX(y, 128);
-            double d = puffDensity(dx, dy, 313);
-            // Lit through its thick middle, blue in its thin edges: each puff reads as a soft ball.
-            // Blue keeps even the bright middles low in luminance, so that the white title still
-            // stands out from a cloud of them.
-            double light = clamp01(smoothstep(0.0, 0.9, d) * (0.8 + 0.4 * puffGrain(dx, dy, 314)));
-            Rgb edge{0.22f, 0.32f, 0.60f}, middle{0.50f, 0.62f, 0.88f};
-            setPixel(image, x, y, lerp(edge, middle, float(light)));
-        }
+        for (int x = 0; x < image.width; ++x)
+            setPixel(image, x, y, puffAt(unitX(x, 128), unitX(y, 128)).colour);
     return image;
 }
 
@@ -129,7 +156,7 @@ Image makePuffAlphaImage() {
     Image image = makeImage(128, 128);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
-            setPixel(image, x, y, grey(float(puffDensity(unitX(x, 128), unitX(y, 128), 313) * 0.5)));
+            setPixel(image, x, y, grey(float(puffAt(unitX(x, 128), unitX(y, 128)).alpha)));
     return image;
 }
 

@@ -85,7 +85,59 @@ void addRoundStar(Image& image, double cx, double cy, double radius, Rgb colour)
     }
 }
 
-constexpr int kSpaceStars = 320;
+// The opening's sky carries its first patterns on its own, while the flares are still sparse: a
+// milky way runs along the path the camera pans, with star clouds, dark dust lanes and a warm
+// bulge, and glowing nebulae lie where the narrowed view looks. Between the bright shapes the sky
+// stays dark, so that the outlines and the stars stand out.
+Rgb spaceGlowAt(const Direction& d) {
+    // The band's plane holds the directions the camera pans through; tilted off the axis of the
+    // narrowed view, so that the magnified part shows the nebulae and the dark sky round them.
+    constexpr double kTilt = 0.61, kHalf = 0.70710678118654752440;
+    const double ct = detCos(kTilt), st = detSin(kTilt);
+    const Direction normal{ct * kHalf, -ct * kHalf, st};
+    const double height = d.x * normal.x + d.y * normal.y + d.z * normal.z;
+    const double band = detExp(-height * height / 0.045);
+    // The bulge round the galaxy's centre, which the camera faces halfway through its swing.
+    const double towardsCentre = -(d.x + d.y) * kHalf;
+    const double bulge = detExp(-(1.0 - towardsCentre) / 0.10) * detExp(-height * height / 0.02);
+    // Star clouds along the band, broken by dark lanes that wander along its middle.
+    const double clouds = fractalNoise(d.x * 3.0 + 9.0, d.y * 3.0, d.z * 3.0 + 2.0, 4, 0.55, 77);
+    const double wander = (fractalNoise(d.x * 2.0, d.y * 2.0 + 5.0, d.z * 2.0, 3, 0.5, 78) - 0.5) * 0.16;
+    const double laneDistance = (height - 0.02 - wander) / 0.05;
+    const double lane =
+        detExp(-laneDistance * laneDistance) *
+        smoothstep(0.35, 0.6, fractalNoise(d.x * 4.0, d.y * 4.0, d.z * 4.0 + 7.0, 3, 0.5, 79));
+    double milky = band * smoothstep(0.25, 0.75, clouds) * 0.75 + band * band * 0.10 + bulge * 0.85;
+    milky *= 1.0 - 0.85 * clamp01(lane);
+    const Rgb cool{0.62f, 0.70f, 1.00f}, warm{1.00f, 0.80f, 0.58f};
+    Rgb c = scale(lerp(cool, warm, float(clamp01(bulge * 1.5))), float(milky));
+    // Emission nebulae: soft-edged clouds with bright ridges and dark gaps.
+    struct Nebula {
+        Direction centre;
+        double width;
+        Rgb colour;
+        uint32_t seed;
+    };
+    const Nebula nebulae[] = {
+        {{-0.15, -0.20, -0.97}, 0.06, {0.95f, 0.30f, 0.62f}, 81}, // where the narrowed view looks
+        {{-0.45, -0.40, -0.80}, 0.04, {0.20f, 0.70f, 0.85f}, 82},
+        {{-0.80, -0.20, 0.56}, 0.05, {0.30f, 0.55f, 1.00f}, 83}, // beside the first views
+        {{0.10, -0.75, 0.65}, 0.04, {0.90f, 0.35f, 0.50f}, 84},
+        {{0.55, 0.60, -0.58}, 0.05, {0.40f, 0.80f, 0.70f}, 85},
+    };
+    for (const Nebula& n : nebulae) {
+        const double length =
+            std::sqrt(n.centre.x * n.centre.x + n.centre.y * n.centre.y + n.centre.z * n.centre.z);
+        const double dot = (d.x * n.centre.x + d.y * n.centre.y + d.z * n.centre.z) / length;
+        const double shape = detExp(-(1.0 - dot) / n.width);
+        const double ridges = ridgedNoise(d.x * 5.0, d.y * 5.0 + 3.0, d.z * 5.0, 3, 0.5, n.seed);
+        const double body = smoothstep(0.45, 0.95, ridges * (0.6 + 0.8 * shape));
+        c = add(c, scale(n.colour, float(shape * (0.15 + 0.85 * body) * 0.85)));
+    }
+    return c;
+}
+
+constexpr int kSpaceStars = 140;
 
 } // namespace
 
@@ -106,19 +158,17 @@ Image makeCloudsImage() {
     return image;
 }
 
-// The opening narrows its view to 30 degrees and magnifies this sky about fifteen times: the haze
-// is kept to broad, slow shapes and the stars to a few hundred soft round dots, so that the picture
-// fits its entry at a high JPEG quality and no block edges show when magnified.
+// The view later narrows to 30 degrees and magnifies this sky about fifteen times, and its bright
+// glow leaves the JPEG fewer bytes than a faint one would: the glow is made small, scaled up and
+// blurred into broad, slow shapes, the sky between them is plain black, and the stars are a
+// hundred and forty soft round dots, so that no block edges show in the dark sky when magnified.
 Image makeSpaceImage() {
-    Image haze = makeImage(256, 128);
-    for (int y = 0; y < haze.height; ++y)
-        for (int x = 0; x < haze.width; ++x) {
-            Direction d = directionAt(x, y, haze.width, haze.height);
-            double n = fractalNoise(d.x * 1.4 + 9.0, d.y * 1.4, d.z * 1.4, 3, 0.5, 77);
-            double glow = smoothstep(0.40, 0.85, n) * 0.16;
-            setPixel(haze, x, y, Rgb{float(glow * 0.40), float(glow * 0.45), float(glow)});
-        }
-    Image image = upscaleTwice(upscaleTwice(haze));
+    Image glow = makeImage(256, 128);
+    for (int y = 0; y < glow.height; ++y)
+        for (int x = 0; x < glow.width; ++x)
+            setPixel(glow, x, y, spaceGlowAt(directionAt(x, y, glow.width, glow.height)));
+    Image image = upscaleTwice(upscaleTwice(glow));
+    blurImage(image, 4, true);
     Prng rng = makePrng(1234);
     for (int i = 0; i < kSpaceStars; ++i) {
         double u = nextUnit(rng), v = nextUnit(rng);
@@ -131,8 +181,8 @@ Image makeSpaceImage() {
                                   : Rgb{1.0f, 1.0f, 1.0f};
         double px = u * image.width, py = theta / kPi * image.height;
         double radius = 1.0 + 1.2 * m3;
-        addRoundStar(image, px, py, radius, scale(colour, float(0.35 + 0.65 * m3)));
-        if (m3 > 0.5) addRoundStar(image, px, py, radius * 3.0, scale(colour, float(0.08 * m3)));
+        addRoundStar(image, px, py, radius, scale(colour, float(0.45 + 0.55 * m3)));
+        if (m3 > 0.5) addRoundStar(image, px, py, radius * 3.0, scale(colour, float(0.10 * m3)));
     }
     return image;
 }

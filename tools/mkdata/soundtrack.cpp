@@ -56,6 +56,8 @@ const Chord& chordAt(double pattern) {
     return within(pattern, 14.0, 18.0) ? kDreamProgression[bar] : kMainProgression[bar];
 }
 
+constexpr float kHatLevel = 1.4f;
+
 // Where the four-on-the-floor kick plays.
 bool kickPlays(double p) {
     return within(p, 1.0, 3.25) || within(p, 3.5, 11.0) || within(p, 12.0, 13.75) || within(p, 15.0, 17.75) ||
@@ -74,12 +76,16 @@ void scoreDrums(StereoBuffer& out, int64_t frames) {
         if (clap && (inBar == 1 || inBar == 3))
             renderClap(out, beatFrame(beat), 0.8f, 0x1000u + uint32_t(beat));
         // Hats: offbeat eighths wherever the kick plays, sixteenths and open hats when it drives.
+        // They carry the top of the mix, so they sit well up against the kick and the bass.
         if (kickPlays(p) || within(p, 14.5, 15.0)) {
             bool open = within(p, 12.0, 13.75) || within(p, 22.0, 26.5);
-            renderHat(out, beatFrame(beat + 0.5), open ? 0.7f : 0.8f, open, 0.25f, 0x2000u + uint32_t(beat));
+            renderHat(out, beatFrame(beat + 0.5), (open ? 0.7f : 0.8f) * kHatLevel, open, 0.25f,
+                      0x2000u + uint32_t(beat));
             if (groove || within(p, 15.0, 17.75)) {
-                renderHat(out, beatFrame(beat + 0.25), 0.35f, false, -0.3f, 0x3000u + uint32_t(beat));
-                renderHat(out, beatFrame(beat + 0.75), 0.45f, false, 0.35f, 0x4000u + uint32_t(beat));
+                renderHat(out, beatFrame(beat + 0.25), 0.35f * kHatLevel, false, -0.3f,
+                          0x3000u + uint32_t(beat));
+                renderHat(out, beatFrame(beat + 0.75), 0.45f * kHatLevel, false, 0.35f,
+                          0x4000u + uint32_t(beat));
             }
         }
     }
@@ -327,7 +333,7 @@ StereoBuffer renderSoundtrack() {
     {
         StereoBuffer lead = makeStereoBuffer(n);
         scoreLead(lead);
-        sendOut(lead, 1.9f, 0.5f, 0.6f);
+        sendOut(lead, 2.3f, 0.5f, 0.6f);
     }
     {
         StereoBuffer bells = makeStereoBuffer(n);
@@ -340,6 +346,13 @@ StereoBuffer renderSoundtrack() {
     hallIn = StereoBuffer{};
 
     filterHighPass(mix, 25.0f);
+    // A gentle shelf above 2 kHz gives the whole top, hats, claps, crashes and the lead's
+    // harmonics, more air against the bass.
+    {
+        StereoBuffer air = mix;
+        filterHighPass(air, 2200.0f);
+        mixInto(mix, air, 0.45f);
+    }
     applyGainCurve(mix, fadeOutCurve(frames));
 
     // Level: reach the loudness target through the limiter, correcting once for what it takes off.

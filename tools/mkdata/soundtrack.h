@@ -15,7 +15,8 @@ inline constexpr double kFramesPerPattern = kFramesPerBeat * 16.0;
 // The exact figure also makes the encoded frames fill the MP3 entry but for its tag.
 inline constexpr int64_t kSoundtrackFrames = 8072000;
 inline constexpr double kLoudnessTarget = -14.0; // LUFS
-inline constexpr float kPeakCeiling = 0.84f;     // -1.5 dBFS: room for the encoder's overshoot
+inline constexpr float kPeakCeiling = 0.76f;     // -2.4 dBFS: room for the encoder's overshoot
+                                                 // and the peaks between the samples
 
 // Sample index of a beat (beat 0 is the first sample).
 int64_t beatFrame(double beat);

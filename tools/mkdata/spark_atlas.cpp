@@ -38,12 +38,18 @@ Cell cellAt(int column, int row, double x, double y) {
             Rgb c = lerp(Rgb{0.36f, 0.24f, 0.66f}, Rgb{0.86f, 0.58f, 0.88f}, float(smoothstep(0.1, 0.9, d)));
             return {c, d * 0.30};
         }
-        // The changed picture: the puff condenses into a glowing golden bubble, a thin bright
-        // shell round a clear middle.
-        double shell = detExp(-((r - 0.42) * (r - 0.42)) / 0.006);
-        double fill = (1.0 - smoothstep(0.30, 0.45, r)) * (0.04 + 0.08 * n);
-        double d = clamp01(shell * 0.28 + fill) * window(r);
-        Rgb c = lerp(Rgb{0.80f, 0.32f, 0.10f}, Rgb{1.0f, 0.78f, 0.40f}, float(clamp01(shell * 1.2)));
+        // The changed picture: the puff condenses into a golden bubble, a dark rim, lit along its
+        // upper arc, round a clear middle, with a glint. The camera dives through
+        // hundreds of them: clear middles keep the view open, and the rims, drawn large as they
+        // pass, sweep across it as arcs of light and shade instead of a flat orange veil.
+        double rim = detExp(-((r - 0.44) * (r - 0.44)) / 0.0015);
+        double inner = detExp(-((r - 0.40) * (r - 0.40)) / 0.0012);
+        double arc = smoothstep(-0.1, -0.5, y) * rim; // the upper arc catches the light
+        double glint = detExp(-((x + 0.16) * (x + 0.16) + (y + 0.26) * (y + 0.26)) / 0.004);
+        double d = clamp01(rim * 0.55 + inner * 0.25 + glint * 0.5) * window(r);
+        double light = clamp01(arc * 1.2 + glint * 1.5);
+        Rgb c = lerp(Rgb{0.16f, 0.05f, 0.03f}, Rgb{1.0f, 0.86f, 0.55f}, float(light));
+        (void)n;
         return {c, d};
     }
     case 1: {

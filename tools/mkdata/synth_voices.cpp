@@ -344,7 +344,8 @@ void renderLead(StereoBuffer& out, int64_t start, int64_t length, float note, fl
         vibratoPhase += 5.6f * kInvRate;
         float f = hz * bend * kInvRate;
         float s = sawStep(a, f * up) * 0.45f + sawStep(b, f / up) * 0.45f + squareStep(c, f * 0.5f) * 0.25f;
-        if ((i & 15) == 0) tone = svfCoefficients(1800.0f + 3200.0f * filterEnv, 0.3f);
+        // Open enough that the line's upper harmonics carry over the pads and the bass.
+        if ((i & 15) == 0) tone = svfCoefficients(2800.0f + 4600.0f * filterEnv, 0.3f);
         float v = runSvf(filter, s, tone).low;
         float attack = std::min(1.0f, float(i) / 300.0f);
         float gate = i < length ? 1.0f : float(length + release - i) / float(release);

@@ -1,0 +1,142 @@
+// The show's look in figures, frames drawn offscreen at 640 x 360 with the show's own pack, in time
+// order from a short run-up so that the planet's trail builds as it plays: every frame bright
+// enough and varied enough to give the eye something to hold, more so in the stretches that once
+// were flat (a dark start, a fog, a haze). The figures themselves are tested on small fixtures
+// first.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "frame_renderer.h"
+#include "look_figures.h"
+
+namespace {
+
+// ---- The figures on pictures whose answers are known ----
+
+std::vector<uint8_t> picture(int width, int height, uint8_t (*value)(int x, int y)) {
+    std::vector<uint8_t> rgba(size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+            p[0] = p[1] = p[2] = value(x, y);
+            p[3] = 255;
+        }
+    return rgba;
+}
+
+TEST(LookFigures, FlatGreyHasItsLevelAndNoDeviation) {
+    const auto grey = picture(8, 4, [](int, int) -> uint8_t { return 51; });
+    const look::FrameFigures f = look::measureFrame(grey.data(), 8, 4);
+    EXPECT_NEAR(f.meanLuminance, 0.2, 1e-9);
+    EXPECT_NEAR(f.luminanceDeviation, 0.0, 1e-6);
+    EXPECT_EQ(f.nearWhiteShare, 0.0);
+}
+
+TEST(LookFigures, HalfBlackHalfWhiteDeviatesByHalf) {
+    const auto split = picture(8, 4, [](int x, int) -> uint8_t { return x < 4 ? 0 : 255; });
+    const look::FrameFigures f = look::measureFrame(split.data(), 8, 4);
+    EXPECT_NEAR(f.meanLuminance, 0.5, 1e-9);
+    EXPECT_NEAR(f.luminanceDeviation, 0.5, 1e-9);
+    EXPECT_NEAR(f.nearWhiteShare, 0.5, 1e-9);
+}
+
+TEST(LookFigures, GreenWeighsMostInLuminance) {
+    std::vector<uint8_t> green = {0, 255, 0, 255}, blue = {0, 0, 255, 255};
+    EXPECT_NEAR(look::measureFrame(green.data(), 1, 1).meanLuminance, 0.7152, 1e-9);
+    EXPECT_NEAR(look::measureFrame(blue.data(), 1, 1).meanLuminance, 0.0722, 1e-9);
+}
+
+TEST(LookFigures, APopStandsOutOfTheDriftAroundIt) {
+    // A slow drift with one step in it; a steady ramp of the same total has no pop.
+    std::vector<double> drift, ramp;
+    for (int i = 0; i < 24; ++i) {
+        drift.push_back(0.4 + 0.002 * i + (i > 11 ? 0.03 : 0.0));
+        ramp.push_back(0.4 + 0.02 * i);
+    }
+    EXPECT_EQ(look::findPops(drift), std::vector<int>{11});
+    EXPECT_TRUE(look::findPops(ramp).empty());
+    // Two pops close together are both found.
+    drift[16] += 0.04;
+    EXPECT_EQ(look::findPops(drift), (std::vector<int>{11, 15, 16}));
+}
+
+TEST(LookFigures, BeatsFallInsideAJumpOrNot) {
+    EXPECT_TRUE(look::jumpIsOnTheBeat(3.3125 - 0.01, 3.3125 + 0.005));
+    EXPECT_TRUE(look::jumpIsOnTheBeat(3.25, 3.265625));
+    EXPECT_FALSE(look::jumpIsOnTheBeat(3.265625, 3.28125));
+}
+
+TEST(LookFigures, PurposefulMomentsAndStretchesAreWhereTheScenesPutThem) {
+    EXPECT_TRUE(look::isPurposeful(12.1));  // the planet's strobe
+    EXPECT_TRUE(look::isPurposeful(14.0));  // the dip to black
+    EXPECT_TRUE(look::isPurposeful(22.55)); // a finale flash
+    EXPECT_FALSE(look::isPurposeful(22.7)); // between the flashes
+    EXPECT_TRUE(look::isPurposeful(26.8));  // the fade to black
+    ASSERT_NE(look::watchedStretchAt(3.3), nullptr);
+    EXPECT_EQ(look::watchedStretchAt(2.0), nullptr);
+    EXPECT_STREQ(look::sceneAt(17.6), "hollow world");
+}
+
+// ---- The show ----
+
+constexpr int kWidth = 640, kHeight = 360;
+
+class ShowFigures : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        opened = openOffscreenShow(kWidth, kHeight, 2, ContextChoice::Automatic, false);
+    }
+    void SetUp() override { ASSERT_TRUE(opened) << "no offscreen show (is datafile.dat here?)"; }
+
+    // Frames from `from` every 1/16 pattern up to t, in order; the figures of the last.
+    static look::FrameFigures figuresAt(double t, double from) {
+        std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
+        for (double s = from; s < t - 1e-6; s += 1.0 / 16.0)
+            renderShowFrame(float(s), pixels.data());
+        renderShowFrame(float(t), pixels.data());
+        return look::measureFrame(pixels.data(), kWidth, kHeight);
+    }
+    static bool opened;
+};
+bool ShowFigures::opened = false;
+
+struct Moment {
+    double time;
+    double runUpFrom; // frames are drawn in order from here; equal to time for a single frame
+};
+
+// Frames that were too dark or too flat for the eye: the dark start, the magnified sky.
+TEST_F(ShowFigures, EveryFrameIsBrightAndVariedEnough) {
+    const Moment moments[] = {
+        {0.5625, 0.5625}, // the opening just after its fade-in
+        {1.375, 1.375},   // the object gone by, the sky alone
+        {1.5625, 1.5625}, // the sky magnified as the view narrows
+    };
+    for (const Moment& m : moments) {
+        const look::FrameFigures f = figuresAt(m.time, m.runUpFrom);
+        std::printf("at %.4g: mean luminance %.3f, deviation %.3f\n", m.time, f.meanLuminance,
+                    f.luminanceDeviation);
+        EXPECT_GE(f.meanLuminance, look::kMinMeanLuminance) << "t = " << m.time;
+        EXPECT_GE(f.luminanceDeviation, look::kMinDeviation) << "t = " << m.time;
+    }
+}
+
+TEST_F(ShowFigures, WatchedStretchesShowStructure) {
+    const Moment moments[] = {
+        {0.75, 0.75},       // the dark start
+        {3.3125, 3.3125},   // inside the puff cloud
+        {17.4375, 17.4375}, // the dive into the glass cube
+        {17.5, 17.5},
+    };
+    for (const Moment& m : moments) {
+        ASSERT_NE(look::watchedStretchAt(m.time), nullptr) << m.time;
+        const look::FrameFigures f = figuresAt(m.time, m.runUpFrom);
+        std::printf("at %.4g (%s): deviation %.3f\n", m.time, look::watchedStretchAt(m.time)->name,
+                    f.luminanceDeviation);
+        EXPECT_GE(f.luminanceDeviation, look::kMinStretchDeviation) << "t = " << m.time;
+    }
+}
+
+} // namespace
