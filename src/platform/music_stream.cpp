@@ -150,6 +150,9 @@ void soundClose() {
         if (device.playing) stopSounding(*device.playing);
         device.playing = nullptr;
         device.taken = nullptr;
+        // A capture ends with the device: its destination need not outlive it.
+        device.captureDestination = nullptr;
+        device.captureWanted = 0;
     }
     outputClose();
     device.open = false;

@@ -93,8 +93,8 @@ bool streamIsDamaged(const MusicStream* stream);
 int32_t streamRead(MusicStream* stream, int16_t* out, int32_t frames);
 
 // Diagnostics: records the next frames the playing stream hands to the device (interleaved
-// left/right) into destination, which must hold 2 × frames samples. Silence from a paused or
-// finished stream is not recorded.
+// left/right) into destination, which must hold 2 × frames samples and live until the capture
+// is full or soundClose ends it. Silence from a paused or finished stream is not recorded.
 void soundCaptureOutput(int16_t* destination, int32_t frames);
 // How many frames the capture has recorded so far.
 int32_t soundCapturedFrames();

@@ -159,6 +159,24 @@ TEST_F(MusicStreamTest, PositionFollowsWhatTheDeviceTookEvenlyAndForward) {
     EXPECT_GT(betweenRequests, 0) << "the position moves only in device buffers";
 }
 
+// A capture the device did not fill ends with it: a device opened later records nothing into a
+// destination its caller has long let go.
+TEST_F(MusicStreamTest, CaptureEndsWithTheDevice) {
+    std::vector<int16_t> earlier(2 * 1000, 0x5555);
+    soundCaptureOutput(earlier.data(), 1000);
+    soundClose();
+    ASSERT_TRUE(soundInit());
+    ASSERT_NE(open(false), nullptr);
+    channel_ = streamPlay(stream_, false);
+    ASSERT_EQ(channel_, 0);
+    const Clock::time_point limit = Clock::now() + std::chrono::milliseconds(kHangMs);
+    while (streamGetFrame(stream_) < 4 * kDeviceBufferFrames && Clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_GE(streamGetFrame(stream_), 4 * kDeviceBufferFrames) << "the device played";
+    EXPECT_EQ(soundCapturedFrames(), 0);
+    EXPECT_TRUE(std::all_of(earlier.begin(), earlier.end(), [](int16_t sample) { return sample == 0x5555; }));
+}
+
 TEST_F(MusicStreamTest, SeekLandsOnTheSampleAtThatTime) {
     ASSERT_NE(open(false), nullptr);
     channel_ = streamPlay(stream_, true);
