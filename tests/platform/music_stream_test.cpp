@@ -79,6 +79,7 @@ class MusicStreamTest : public testing::Test {
     static std::vector<int16_t> whole_;
     MusicStream* stream_ = nullptr;
     int32_t channel_ = -1;
+    std::vector<int16_t> taken_;
 };
 
 std::vector<int16_t> MusicStreamTest::signal_;
@@ -135,8 +136,9 @@ TEST_F(MusicStreamTest, FirstSamplesHeardAreTheStartOfTheSignal) {
 TEST_F(MusicStreamTest, PositionFollowsWhatTheDeviceTookEvenlyAndForward) {
     ASSERT_NE(open(true), nullptr);
     constexpr int kWatched = kTestRate / 2;
-    std::vector<int16_t> taken(2 * 30 * static_cast<size_t>(kTestRate));
-    soundCaptureOutput(taken.data(), 30 * kTestRate);
+    // A member, so that it outlives the device, which may write into it until TearDown.
+    taken_.assign(2 * 30 * static_cast<size_t>(kTestRate), 0);
+    soundCaptureOutput(taken_.data(), 30 * kTestRate);
     channel_ = streamPlay(stream_, false);
     ASSERT_EQ(channel_, 0);
 

@@ -63,6 +63,11 @@ void MusicTest::holdStill(bool paused) {
     ASSERT_TRUE(soundSetPaused(musicChannel, paused));
 }
 
+void MusicTest::captureFromNow(int32_t frames) {
+    captured_.assign(2 * static_cast<size_t>(frames), 0);
+    soundCaptureOutput(captured_.data(), frames);
+}
+
 bool MusicTest::waitUntil(const std::function<bool()>& done) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(kHangSeconds);
     while (!done()) {

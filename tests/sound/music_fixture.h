@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "message_box_recorder.h"
 
@@ -29,7 +30,11 @@ class MusicTest : public testing::Test {
     void holdStill(bool paused);
     // Polls until done() holds; false if it did not within kHangSeconds.
     static bool waitUntil(const std::function<bool()>& done);
+    // Records what the device takes from now on, up to `frames`, into a buffer that outlives the
+    // music (the audio thread may still write until TearDown stops it).
+    void captureFromNow(int32_t frames);
 
     static std::string folder_;
     static std::string soundtrack_;
+    std::vector<int16_t> captured_;
 };

@@ -112,8 +112,7 @@ TEST_F(MusicTest, LiveClockAdvancesWithWhatTheDeviceTook) {
     seekDemo(1.0f);
     constexpr int32_t kWatched = 44100;
     // Room for what the device takes after the last look, so that the count never stops short.
-    std::vector<int16_t> taken(2 * 30 * 44100);
-    soundCaptureOutput(taken.data(), 30 * 44100);
+    captureFromNow(30 * 44100);
     holdStill(false);
     float previous = demoTime();
     int32_t takenBefore = 0;
@@ -236,8 +235,7 @@ TEST_F(MusicTest, LoopingMusicStartsOverWithoutAQuit) {
     ASSERT_TRUE(streamSetTime(musicStream, kSoundtrackMs - 150));
     constexpr int32_t kTail = 150 * 441 / 10;
     constexpr int32_t kAfterTheStart = 11025;
-    std::vector<int16_t> taken(2 * 20 * 44100);
-    soundCaptureOutput(taken.data(), 20 * 44100);
+    captureFromNow(20 * 44100);
     holdStill(false);
     ASSERT_TRUE(waitUntil([] { return soundCapturedFrames() >= kTail + kAfterTheStart; }));
     const int32_t takenBefore = soundCapturedFrames();
