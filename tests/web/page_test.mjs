@@ -453,11 +453,21 @@ test('the keys: Page Down jumps a pattern, Pause freezes, frozen steps are 1/256
   await page.close();
 });
 
-// Presses Page Down until the clock stands in the last pattern (the music is 27.07 patterns long).
+// Presses Page Down until a frame stands in the last pattern (the music is 27.07 patterns long),
+// one press a frame: each waits for a frame past the pattern it jumps to, so that presses never run
+// ahead of slow frames. Stops too at a frame back before the one it pressed at (a looping music
+// that has already started over) or at the end of the show.
 async function jumpToTheEnd(page) {
-  for (let i = 0; i < 30 && (await readClocks(page)).frameTime < 27; ++i) {
+  for (let i = 0; i < 30; ++i) {
+    const { frameTime } = await readClocks(page);
+    if (frameTime >= 27) return;
     await page.keyboard.press('PageDown');
-    await sleep(150);
+    const moved = await waitFor(page, (from) => {
+      if (!document.getElementById('canvas')) return { ended: true };
+      const now = Module._showFrameTime();
+      return (now >= Math.floor(from) + 1 || now < from) && { ended: false, back: now < from };
+    }, 'a frame after Page Down', 120000, frameTime);
+    if (moved.ended || moved.back) return;
   }
 }
 
@@ -480,6 +490,7 @@ test('the music\'s end ends the show; with Loop it starts over', async () => {
   await waitForMusic(looping);
   await jumpToTheEnd(looping);
   await waitFor(looping, () => Module._showFrameTime() < 1, 'the music to start over', 120000);
+  assert.equal(await looping.evaluate(() => document.getElementById('note').textContent), '');
   assert.notEqual(await looping.evaluate(() => document.getElementById('canvas')), null);
   await looping.close();
 });
