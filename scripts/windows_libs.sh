@@ -131,7 +131,6 @@ buildLame() {
   (cd "$src" &&
     ./configure --quiet --host=$HOST CC=$HOST-gcc-posix --prefix="$DEPS" --disable-shared --enable-static \
       --disable-frontend --disable-decoder --disable-gtktest >/dev/null 2>&1 &&
-    make -s -j"$JOBS" -C mpglib >/dev/null 2>&1 || true
     make -s -j"$JOBS" -C libmp3lame >/dev/null 2>&1)
   cp "$src/libmp3lame/.libs/libmp3lame.a" "$DEPS/lib/"
   mkdir -p "$DEPS/include/lame"

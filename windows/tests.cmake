@@ -8,8 +8,9 @@ add_library(ostravel_test_support STATIC ${CMAKE_SOURCE_DIR}/tests/windows/gl_te
   ${CMAKE_SOURCE_DIR}/tests/support/show_resources.cpp)
 target_include_directories(ostravel_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
 target_link_libraries(ostravel_test_support PUBLIC ostravel_core GTest::gtest)
-# The tests' few POSIX calls (setenv, mkdtemp), in the C runtime's terms.
+# The tests' few POSIX calls (setenv, mkdtemp) in the C runtime's terms, and its M_PI.
 target_compile_options(ostravel_test_support PUBLIC -include ${CMAKE_SOURCE_DIR}/tests/windows/posix_calls.h)
+target_compile_definitions(ostravel_test_support PUBLIC _USE_MATH_DEFINES)
 
 # One CTest test per executable: each Wine process costs a fraction of a second, each test case
 # would cost one. Tests run where the show runs: the build folder, which holds datafile.dat.
@@ -23,11 +24,12 @@ endfunction()
 function(ostravel_add_benchmark)
 endfunction()
 
-# Left out: the SDL and X window tests (tests/windows has the Win32 ones), glibc's allocator
-# settings, the program on the X display, and the tools (the renderer, the pack's generator),
-# which run on the build machine.
+# Left out: the SDL and X window tests (tests/windows has the Win32 ones) with the end of the
+# music in the frame loop on SDL, glibc's allocator settings, the pack's POSIX file-mode checks, the program
+# on the X display, and the tools (the renderer, the pack's generator), which run on the build
+# machine.
 set(OSTRAVEL_WINDOWS_SKIPPED_FRAGMENTS
-  platform/video platform/process_memory shell/window shell/end_to_end)
+  platform/video platform/process_memory shell/window shell/end_to_end sound/music_frame_loop assets/pack)
 foreach(dir support platform shell sound assets render text geometry metaballs particles scenes windows)
   file(GLOB fragments CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cmake)
   foreach(fragment ${fragments})
@@ -37,6 +39,11 @@ foreach(dir support platform shell sound assets render text geometry metaballs p
     endif()
   endforeach()
 endforeach()
-# The one sound case that names SDL's audio driver to make the output fail.
-set_tests_properties(test_sound_music PROPERTIES
-  ENVIRONMENT "GTEST_FILTER=-MusicTest.OutputThatWillNotOpenIsFatalWithItsText")
+# Left out of the sound cases: the one that names SDL's audio driver to make the output fail, and
+# those that hold the heard position to a few milliseconds of the wall clock. Under Wine the
+# device's count moves in steps of up to 200 ms (its ALSA output is a pipe paced to real time,
+# tests/windows/sound_card_clock.py), so they measure Wine, not the program.
+set_tests_properties(test_sound_music PROPERTIES ENVIRONMENT
+  "GTEST_FILTER=-MusicTest.OutputThatWillNotOpenIsFatalWithItsText:MusicTest.FrozenClockRepeatsItsTimeAndPutsTheMusicBack:MusicTest.LiveClockAdvancesWithTheMusic:MusicTest.LoopingMusicStartsOverWithoutAQuit")
+set_tests_properties(test_platform_music_stream PROPERTIES ENVIRONMENT
+  "GTEST_FILTER=-MusicStreamTest.PositionFollowsTheDeviceAtTheRealTimeRateEvenlyAndForward")

@@ -34,15 +34,17 @@ constexpr int kBytesPerFrame = 2 * sizeof(int16_t);
 constexpr int kBufferCount = 4;
 constexpr int kBufferFrames = 2048;
 
-// What one queued buffer holds: the stream frame it starts at and, in the device's count of
-// samples played since the last reset, where it starts.
+// What one buffer holds: the stream frame it starts at and, in the device's count of frames
+// played since the last reset, where it starts. The mapping stays valid after the device has
+// played the buffer, until the buffer is filled again or the device is reset.
 struct QueuedBuffer {
     WAVEHDR header;
     int16_t samples[2 * kBufferFrames];
     int64_t streamFrame;
     int64_t deviceStart;
     int32_t frames;
-    bool queued;
+    bool queued; // handed to the device and not yet taken back
+    bool mapped; // streamFrame and deviceStart hold since the last reset
 };
 
 struct SoundOutput {
@@ -85,16 +87,21 @@ int64_t wrapped(const MusicStream& stream, int64_t frame) {
     return frame;
 }
 
-// Under the device lock: the stream frame the listener hears now.
+// Under the device lock: the stream frame the listener hears now. The device's count lies in
+// the latest buffer that started at or before it; past that buffer's end (the device ran dry),
+// at its end. Before any buffer, where the stream rests.
 int64_t heardFrameLocked(const MusicStream& stream) {
     if (output.playing != &stream || !output.device) return stream.restingFrame;
     const int64_t played = devicePlayed();
+    const QueuedBuffer* latest = nullptr;
     for (const QueuedBuffer& buffer : output.buffers) {
-        if (buffer.queued && played >= buffer.deviceStart && played < buffer.deviceStart + buffer.frames)
-            return wrapped(stream, buffer.streamFrame + (played - buffer.deviceStart));
+        if (buffer.mapped && buffer.deviceStart <= played &&
+            (!latest || buffer.deviceStart > latest->deviceStart))
+            latest = &buffer;
     }
-    // Between buffers, or all played: where the last one played ended.
-    return stream.restingFrame;
+    if (!latest) return stream.restingFrame;
+    return wrapped(stream,
+                   latest->streamFrame + std::min<int64_t>(played - latest->deviceStart, latest->frames));
 }
 
 void capture(const int16_t* samples, int32_t frames) {
@@ -120,6 +127,7 @@ bool fillBuffer(QueuedBuffer& buffer) {
     buffer.header.dwBufferLength = static_cast<DWORD>(frames * kBytesPerFrame);
     buffer.header.dwFlags &= ~static_cast<DWORD>(WHDR_DONE);
     buffer.queued = true;
+    buffer.mapped = true;
     output.deviceQueued += frames;
     waveOutWrite(output.device, &buffer.header, sizeof buffer.header);
     return true;
@@ -131,10 +139,7 @@ void serviceDevice() {
     MusicStream* stream = output.playing;
     bool anyQueued = false;
     for (QueuedBuffer& buffer : output.buffers) {
-        if (buffer.queued && (buffer.header.dwFlags & WHDR_DONE)) {
-            buffer.queued = false;
-            if (stream) stream->restingFrame = wrapped(*stream, buffer.streamFrame + buffer.frames);
-        }
+        if (buffer.queued && (buffer.header.dwFlags & WHDR_DONE)) buffer.queued = false;
         if (!buffer.queued && !output.paused && !fillBuffer(buffer)) continue;
         anyQueued = anyQueued || buffer.queued;
     }
@@ -157,7 +162,7 @@ void feed() {
 void resetDevice() {
     waveOutReset(output.device);
     for (QueuedBuffer& buffer : output.buffers)
-        buffer.queued = false;
+        buffer.queued = buffer.mapped = false;
     output.deviceQueued = 0;
 }
 

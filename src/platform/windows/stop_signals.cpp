@@ -1,5 +1,6 @@
 // Ctrl-C, Ctrl-Break and closing the console: noted once, read by whichever loop is running.
 #include <csignal>
+#include <cstdio>
 
 #include "platform/platform.h"
 #include "platform/windows/win32.h"
@@ -27,9 +28,22 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
         return FALSE;
     }
 }
+// The C runtime's signals: raise(), and Ctrl-C where the runtime turns it into SIGINT.
+void onSignal(int signal) {
+    InterlockedCompareExchange(&stopSignal, signal, 0);
+    std::signal(signal, onSignal);
+}
 } // namespace
 
 void platformCatchStopSignals() {
+    // A window program has no console of its own; started from one, it takes that console's
+    // Ctrl-C and writes its messages there, unless its standard error already goes somewhere.
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        const HANDLE standardError = GetStdHandle(STD_ERROR_HANDLE);
+        if (!standardError || standardError == INVALID_HANDLE_VALUE) std::freopen("CONOUT$", "w", stderr);
+    }
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 }
 
