@@ -47,3 +47,5 @@ set_tests_properties(test_sound_music PROPERTIES ENVIRONMENT
   "GTEST_FILTER=-MusicTest.OutputThatWillNotOpenIsFatalWithItsText:MusicTest.FrozenClockRepeatsItsTimeAndPutsTheMusicBack:MusicTest.LiveClockAdvancesWithTheMusic:MusicTest.LoopingMusicStartsOverWithoutAQuit")
 set_tests_properties(test_platform_music_stream PROPERTIES ENVIRONMENT
   "GTEST_FILTER=-MusicStreamTest.PositionFollowsTheDeviceAtTheRealTimeRateEvenlyAndForward")
+# The program texts are checked by the build machine's glslangValidator, on Linux.
+set_tests_properties(test_render_program_variants PROPERTIES ENVIRONMENT "GTEST_FILTER=-ProgramTexts.*")

@@ -90,6 +90,22 @@ logoOff=$(differing "$out/dialog-logo.png" "$out/logo-top.png")
 face=$(convert "$out/dialog.png" -format "%[pixel:p{$((clientX + 1)),$((clientY + 50))}] %[pixel:p{$((clientX + 323)),$((clientY + 50))}]" info:)
 [[ $face != *"black"* && $face != *"(0,0,0)"* ]] || fail "the logo's black reaches past it: $face"
 
+# For a person to look at: the dialog with the layout's rectangles drawn over it, in pixels of
+# its base units (the logo's 320 x 100 at (2, 2), then each control's dialog units).
+rectangles=("2 2 321 101")
+for control in "2 64 174 37" "180 64 34 37" "6 105 44 15" "54 105 30 15" "92 105 46 15" "142 105 34 15" \
+  "180 105 34 15"; do
+  read -r x y w h <<<"$control"
+  rectangles+=("$(((x * 6 + 2) / 4)) $(((y * 12 + 4) / 8)) $((((x + w) * 6 + 2) / 4 - 1)) $((((y + h) * 12 + 4) / 8 - 1))")
+done
+draw=()
+for r in "${rectangles[@]}"; do
+  read -r x0 y0 x1 y1 <<<"$r"
+  draw+=(-draw "rectangle $((clientX + x0)),$((clientY + y0)) $((clientX + x1)),$((clientY + y1))")
+  echo "layout rectangle (client pixels): $x0,$y0 - $x1,$y1"
+done
+convert "$out/dialog.png" -fill none -stroke red "${draw[@]}" "$out/dialog-layout.png"
+
 # Run, at dialog units (180, 105), 34 x 15: its centre in pixels. Fullscreen stays checked.
 xdotool mousemove --window "$dialog" $((clientX + 197 * 6 / 4)) $((clientY + 112 * 12 / 8)) click 1
 

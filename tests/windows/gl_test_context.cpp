@@ -8,8 +8,8 @@
 
 #include "platform/errors.h"
 #include "platform/gl.h"
-#include "platform/platform.h"
 #include "platform/video.h"
+#include "platform/windows/win32.h"
 #include "render/program_variants.h"
 #include "render/render_state.h"
 #include "shell/app.h"
@@ -59,7 +59,8 @@ void openTestGlContext(int width, int height) {
 }
 
 void swapTestWindow() {
-    platformSwapBuffers();
+    // The system's swap itself: a test may put its own platformSwapBuffers in the library's place.
+    SwapBuffers(wglGetCurrentDC());
     PlatformEvent event;
     while (platformPeekEvent(&event)) {
     }

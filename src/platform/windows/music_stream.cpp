@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -33,6 +34,9 @@ constexpr int kBytesPerFrame = 2 * sizeof(int16_t);
 // decodes the next. The clock reads the device's count, so their size does not show.
 constexpr int kBufferCount = 4;
 constexpr int kBufferFrames = 2048;
+// The longest stretch the clock carries on by itself while the device's count stands: beyond
+// it the device has stalled, and the clock waits for it.
+constexpr int64_t kStepBridgeNanos = 100'000'000;
 
 // What one buffer holds: the stream frame it starts at and, in the device's count of frames
 // played since the last reset, where it starts. The mapping stays valid after the device has
@@ -55,6 +59,12 @@ struct SoundOutput {
     std::recursive_mutex lock; // the device lock: the feeder against the main thread
     QueuedBuffer buffers[kBufferCount];
     int64_t deviceQueued = 0; // samples handed to the device since the last reset
+    // The device's count moves in steps (a period of its mixer, 10 ms or more): between steps the
+    // clock goes on with the monotonic clock, never backwards, never past what was sent.
+    int64_t lastCount = -1;   // the device's count when last read
+    int64_t countChanged = 0; // monotonic nanoseconds when it last moved
+    int64_t lastEstimate = 0; // the frames played as last answered
+    bool countMoving = false; // the count has moved since the last reset or restart
     MusicStream* playing = nullptr;
     bool paused = false;
     // Armed under the device lock; filled by the feeder.
@@ -87,12 +97,39 @@ int64_t wrapped(const MusicStream& stream, int64_t frame) {
     return frame;
 }
 
+int64_t monotonicNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Under the device lock: the frames played since the last reset, between the device's steps
+// carried on by the monotonic clock.
+int64_t estimatedPlayed() {
+    const int64_t count = devicePlayed();
+    const int64_t now = monotonicNanos();
+    if (count != output.lastCount) {
+        output.countMoving = output.lastCount >= 0;
+        output.lastCount = count;
+        output.countChanged = now;
+    }
+    int64_t estimate = count;
+    // Nothing is carried on before the device has shown that it plays.
+    if (!output.paused && output.countMoving) {
+        const int64_t elapsed = std::clamp<int64_t>(now - output.countChanged, 0, kStepBridgeNanos);
+        estimate += elapsed * kSoundMixRate / 1'000'000'000;
+    }
+    estimate = std::max(std::min(estimate, output.deviceQueued), output.lastEstimate);
+    output.lastEstimate = estimate;
+    return estimate;
+}
+
 // Under the device lock: the stream frame the listener hears now. The device's count lies in
 // the latest buffer that started at or before it; past that buffer's end (the device ran dry),
 // at its end. Before any buffer, where the stream rests.
 int64_t heardFrameLocked(const MusicStream& stream) {
     if (output.playing != &stream || !output.device) return stream.restingFrame;
-    const int64_t played = devicePlayed();
+    const int64_t played = estimatedPlayed();
     const QueuedBuffer* latest = nullptr;
     for (const QueuedBuffer& buffer : output.buffers) {
         if (buffer.mapped && buffer.deviceStart <= played &&
@@ -164,6 +201,9 @@ void resetDevice() {
     for (QueuedBuffer& buffer : output.buffers)
         buffer.queued = buffer.mapped = false;
     output.deviceQueued = 0;
+    output.lastCount = -1;
+    output.lastEstimate = 0;
+    output.countMoving = false;
 }
 
 } // namespace
@@ -277,6 +317,8 @@ bool soundSetPaused(int32_t channel, bool paused) {
     if (paused) {
         waveOutPause(output.device);
     } else {
+        output.lastCount = -1;
+        output.countMoving = false;
         serviceDevice();
         waveOutRestart(output.device);
     }
