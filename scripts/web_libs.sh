@@ -48,17 +48,18 @@ done
 
 # libmpg123 alone, with the portable decoder (no assembly exists for WebAssembly), without
 # output modules or network code: the show decodes from memory. Each of configure's 200-odd
-# tests links a program with emcc, seconds apiece; their answers for Emscripten are kept in
-# web/mpg123-configure.cache, so that only what they do not answer is tested again. Should the
-# kept answers not suit this source, configure runs in full.
+# tests links a program with emcc, seconds apiece; their answers are kept beside the build (made
+# here, by this machine's emscripten, on the first run) so that a rebuild of the libraries asks
+# only what they do not answer. Should the kept answers not suit this source or this emscripten,
+# configure runs in full and writes them again.
 mpg123Src=$(find "$WORK" -maxdepth 1 -type d -name 'mpg123-*' | head -1)
 mpg123Options=(--quiet --host=wasm32 --prefix="$DEPS" --disable-shared --enable-static --with-cpu=generic_fpu
   --disable-largefile --enable-modules=no --with-audio=dummy --with-default-audio=dummy --enable-network=no
   CFLAGS="-O2 -Wno-ignored-optimization-argument")
-cp "$ROOT/web/mpg123-configure.cache" "$WORK/mpg123.cache"
+configureAnswers=$WEB_BUILD_DIR/mpg123-configure.cache
 (cd "$mpg123Src" &&
-  { emconfigure ./configure --cache-file="$WORK/mpg123.cache" "${mpg123Options[@]}" >/dev/null 2>&1 ||
-    emconfigure ./configure "${mpg123Options[@]}" >/dev/null; } &&
+  { emconfigure ./configure --cache-file="$configureAnswers" "${mpg123Options[@]}" >/dev/null 2>&1 ||
+    { rm -f "$configureAnswers" && emconfigure ./configure --cache-file="$configureAnswers" "${mpg123Options[@]}" >/dev/null; }; } &&
   emmake make -s -j"$JOBS" src/libmpg123/libmpg123.la >/dev/null)
 mkdir -p "$DEPS/lib" "$DEPS/include"
 cp "$mpg123Src/src/libmpg123/.libs/libmpg123.a" "$DEPS/lib/"

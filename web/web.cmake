@@ -12,7 +12,8 @@ set_target_properties(web_jpeg PROPERTIES IMPORTED_LOCATION ${OSTRAVEL_WEB_DEPS}
   INTERFACE_INCLUDE_DIRECTORIES ${OSTRAVEL_WEB_DEPS}/include)
 
 # The program's code as on the desktop, with the web platform layer (src/platform/web) in place of
-# the SDL2 and GTK one; what the two share (errors, MP3 decoding) stays.
+# the SDL2 and GTK one; what the two share (errors, the sound stream core and its MP3 decoding)
+# stays.
 file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/src/shell/main\\.cpp$")
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/src/platform/[^/]+\\.cpp$")
@@ -20,6 +21,7 @@ list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/src/platform/windows/")
 file(GLOB WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
 add_library(ostravel_web_core STATIC ${WEB_CORE_SOURCES} ${WEB_PLATFORM_SOURCES}
   ${CMAKE_SOURCE_DIR}/src/platform/errors.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/music_stream.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/mp3_decoder.cpp)
 target_include_directories(ostravel_web_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(ostravel_web_core PUBLIC web_mpg123 web_jpeg)

@@ -195,10 +195,8 @@ int32_t decodeMp3(Mp3Decoder& decoder, int16_t* out, int32_t frames) {
     return written;
 }
 
-int64_t seekMp3(Mp3Decoder& decoder, int32_t ms) {
-    // The first frame at or after ms, so that the position reads ms back.
-    const int64_t frame =
-        std::clamp<int64_t>((int64_t{ms} * kSoundMixRate + 999) / 1000, 0, decoder.lengthFrames);
+int64_t seekMp3(Mp3Decoder& decoder, int64_t frame) {
+    frame = std::clamp<int64_t>(frame, 0, decoder.lengthFrames);
     const off_t reached = mpg123_seek(decoder.handle, static_cast<off_t>(frame), SEEK_SET);
     if (reached < 0) return -1;
     decoder.decodedFrame = reached;

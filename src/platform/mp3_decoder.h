@@ -1,4 +1,4 @@
-// The MP3 decoding both sound outputs share (the SDL device and Web Audio): libmpg123 on memory,
+// The MP3 decoding under the sound stream core (music_stream.cpp): libmpg123 on memory,
 // gapless, 16-bit stereo at the mix rate, indexed for exact seeks. Private to the platform folder.
 #pragma once
 
@@ -33,6 +33,6 @@ void closeMp3(Mp3Decoder& decoder);
 // Returns how many frames were written; fewer means the stream has ended.
 int32_t decodeMp3(Mp3Decoder& decoder, int16_t* out, int32_t frames);
 
-// Moves the decoder to the first frame at or after ms (clamped to the stream). Returns the frame
-// reached, or -1 when the decoder cannot seek there.
-int64_t seekMp3(Mp3Decoder& decoder, int32_t ms);
+// Moves the decoder to the given frame (clamped to the stream). Returns the frame reached, or -1
+// when the decoder cannot seek there.
+int64_t seekMp3(Mp3Decoder& decoder, int64_t frame);

@@ -1,53 +1,48 @@
-// The sound layer on SDL audio: the MP3 decoded on the audio thread, and the heard position.
+// The sound stream core, the same on every system: the MP3 decoded from memory, the position the
+// listener hears, seeks, Loop, pause and the end. The system's output (sound_output.h) only opens
+// a device, plays what it is fed and reports how far the listener has got.
 #include "platform/music_stream.h"
-
-#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstring>
 
 #include "platform/mp3_decoder.h"
+#include "platform/sound_output.h"
 
 struct MusicStream {
-    // Touched by the audio thread or under the device lock.
     Mp3Decoder decoder;
-    bool endRaised = false; // the end notification has gone out
+    // Where the stream stands while it does not sound; where sounding began while it does.
+    // Main thread only.
+    int64_t frame = 0;
+    // The end notification has gone out since the stream was last moved. Written under the
+    // output lock (also on the output's thread), read anywhere.
+    std::atomic<bool> endRaised{false};
     StreamCallback endCallback = nullptr;
     void* endUser = nullptr;
-
-    // What the listener hears: the stream frame the device had reached at `anchorNanos`, and
-    // how far it may advance with the clock before the next callback (the frames then queued).
-    // Written under the device lock, read from any thread through the sequence counter.
-    std::atomic<uint32_t> anchorSequence{0};
-    std::atomic<int64_t> anchorFrame{0};
-    std::atomic<int64_t> anchorNanos{0};
-    std::atomic<int32_t> anchorSpan{0};
 };
 
 namespace {
 
 constexpr float kSoundVersion = 3.74f;
-// Device buffer in frames: about 23 ms, short enough for responsive seeks; the clock
-// interpolates between buffers, so its size does not show in the picture.
-constexpr int kDeviceBufferFrames = 1024;
-constexpr int kBytesPerFrame = 2 * sizeof(int16_t);
 // The single channel a stream plays on.
 constexpr int32_t kChannel = 0;
+constexpr int kBytesPerFrame = 2 * sizeof(int16_t);
 
-struct SoundOutput {
-    SDL_AudioDeviceID device = 0;
-    // The stream the device plays and its pause flag: changed under the device lock.
+// The device and the stream on its channel. Changed on the main thread under the output lock;
+// the output's thread reads `sounding` and the capture inside streamFeed, under the same lock.
+struct SoundDevice {
+    bool open = false;
     MusicStream* playing = nullptr;
+    MusicStream* taken = nullptr; // the stream the output has taken whole (outputTake)
     bool paused = false;
-    // Armed under the device lock; filled by the audio thread.
+    bool sounding = false; // the output sounds `playing` from its `frame`
     int16_t* captureDestination = nullptr;
     int32_t captureWanted = 0;
     std::atomic<int32_t> captureCount{0};
 };
 
-SoundOutput output;
+SoundDevice device;
 int32_t lastError = SOUND_ERR_NONE;
 
 bool fail(int32_t code) {
@@ -55,89 +50,78 @@ bool fail(int32_t code) {
     return false;
 }
 
-int64_t monotonicNanos() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// Holds off the audio callback while the main thread changes what it reads.
-struct DeviceLock {
-    DeviceLock() {
-        if (output.device) SDL_LockAudioDevice(output.device);
+// Holds off the output's thread while the main thread changes what it reads.
+struct OutputLock {
+    const bool held = device.open;
+    OutputLock() {
+        if (held) outputLock();
     }
-    ~DeviceLock() {
-        if (output.device) SDL_UnlockAudioDevice(output.device);
+    ~OutputLock() {
+        if (held) outputUnlock();
     }
+    OutputLock(const OutputLock&) = delete;
+    OutputLock& operator=(const OutputLock&) = delete;
 };
 
-// Writers are serialised by the device lock (or run before the device exists).
-void publishAnchor(MusicStream& stream, int64_t frame, int64_t nanos, int32_t span) {
-    const uint32_t sequence = stream.anchorSequence.load(std::memory_order_relaxed);
-    stream.anchorSequence.store(sequence + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    stream.anchorFrame.store(frame, std::memory_order_relaxed);
-    stream.anchorNanos.store(nanos, std::memory_order_relaxed);
-    stream.anchorSpan.store(span, std::memory_order_relaxed);
-    stream.anchorSequence.store(sequence + 2, std::memory_order_release);
+void raiseEnd(MusicStream& stream) {
+    if (stream.endRaised.exchange(true)) return;
+    if (stream.endCallback) stream.endCallback(&stream, nullptr, 0, stream.endUser);
 }
 
 int64_t heardFrame(const MusicStream& stream) {
-    int64_t frame = 0;
-    int64_t nanos = 0;
-    int32_t span = 0;
-    for (;;) {
-        const uint32_t before = stream.anchorSequence.load(std::memory_order_acquire);
-        frame = stream.anchorFrame.load(std::memory_order_relaxed);
-        nanos = stream.anchorNanos.load(std::memory_order_relaxed);
-        span = stream.anchorSpan.load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if ((before & 1) == 0 && stream.anchorSequence.load(std::memory_order_relaxed) == before) break;
-    }
-    if (span > 0) {
-        // Capped at one second before scaling so a stalled device cannot overflow the product.
-        const int64_t elapsed = std::clamp<int64_t>(monotonicNanos() - nanos, 0, 1'000'000'000);
-        frame += std::min<int64_t>(elapsed * kSoundMixRate / 1'000'000'000, span);
-    }
+    if (device.playing != &stream || !device.sounding) return stream.frame;
     const Mp3Decoder& decoder = stream.decoder;
-    if (frame >= decoder.lengthFrames)
-        frame = decoder.loop ? frame % decoder.lengthFrames : decoder.lengthFrames;
-    return frame;
+    const int64_t frame = stream.frame + outputHeardFrames();
+    if (frame < decoder.lengthFrames) return frame;
+    return decoder.loop ? frame % decoder.lengthFrames : decoder.lengthFrames;
+}
+
+// Under the output lock. A stream that does not loop and stands at its end has nothing left to
+// play: the listener has heard its end, now.
+void startSounding(MusicStream& stream) {
+    device.sounding = false;
+    Mp3Decoder& decoder = stream.decoder;
+    if (!decoder.loop && stream.frame >= decoder.lengthFrames) {
+        raiseEnd(stream);
+        return;
+    }
+    if (device.taken != &stream) {
+        seekMp3(decoder, 0);
+        outputTake(&stream, decoder.lengthFrames);
+        device.taken = &stream;
+    }
+    if (decoder.decodedFrame != stream.frame || decoder.endReached) seekMp3(decoder, stream.frame);
+    outputSound(&stream, stream.frame, decoder.loop);
+    device.sounding = true;
+}
+
+// Under the output lock: the stream keeps the position the listener had reached.
+void stopSounding(MusicStream& stream) {
+    if (device.playing != &stream || !device.sounding) return;
+    stream.frame = heardFrame(stream);
+    outputSilence();
+    device.sounding = false;
 }
 
 void capture(const int16_t* samples, int32_t frames) {
-    const int32_t count = output.captureCount.load(std::memory_order_relaxed);
-    const int32_t take = std::min(frames, output.captureWanted - count);
+    const int32_t count = device.captureCount.load(std::memory_order_relaxed);
+    const int32_t take = std::min(frames, device.captureWanted - count);
     if (take <= 0) return;
-    std::memcpy(output.captureDestination + 2 * count, samples, static_cast<size_t>(take) * kBytesPerFrame);
-    output.captureCount.store(count + take, std::memory_order_release);
-}
-
-// The audio thread: SDL holds the device lock while this runs.
-void fillDevice(void*, Uint8* bytes, int length) {
-    int16_t* out = reinterpret_cast<int16_t*>(bytes);
-    const int32_t frames = length / kBytesPerFrame;
-    std::memset(bytes, 0, static_cast<size_t>(length));
-    MusicStream* stream = output.playing;
-    if (!stream || output.paused) return;
-
-    // Everything sent before this call has now been consumed by the device.
-    const int64_t now = monotonicNanos();
-    if (stream->decoder.endReached) {
-        publishAnchor(*stream, stream->decoder.lengthFrames, now, 0);
-        if (!stream->endRaised) {
-            stream->endRaised = true;
-            if (stream->endCallback) stream->endCallback(stream, nullptr, 0, stream->endUser);
-        }
-        return;
-    }
-    const int64_t start = stream->decoder.decodedFrame;
-    const int32_t written = decodeMp3(stream->decoder, out, frames);
-    publishAnchor(*stream, start, now, written);
-    capture(out, written);
+    std::memcpy(device.captureDestination + 2 * count, samples, static_cast<size_t>(take) * kBytesPerFrame);
+    device.captureCount.store(count + take, std::memory_order_release);
 }
 
 } // namespace
+
+int32_t streamFeed(MusicStream* stream, int16_t* out, int32_t frames) {
+    const int32_t written = streamRead(stream, out, frames);
+    if (device.sounding && written > 0) capture(out, written);
+    return written;
+}
+
+void streamPlayedToEnd(MusicStream* stream) {
+    if (stream) raiseEnd(*stream);
+}
 
 float soundVersion() {
     return kSoundVersion;
@@ -148,35 +132,30 @@ int32_t soundError() {
 }
 
 bool soundInit() {
-    if (output.device) return fail(SOUND_ERR_BUSY);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SOUND_ERR_INIT);
-    SDL_AudioSpec wanted{};
-    wanted.freq = kSoundMixRate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 2;
-    wanted.samples = kDeviceBufferFrames;
-    wanted.callback = fillDevice;
-    // No changes allowed: SDL converts to whatever the hardware takes, so the decoder's frames
-    // stay the unit of the position.
-    SDL_AudioSpec obtained{};
-    output.device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (!output.device) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return fail(SOUND_ERR_INIT);
-    }
-    output.playing = nullptr;
-    output.paused = false;
-    SDL_PauseAudioDevice(output.device, 0);
+    if (device.open) return fail(SOUND_ERR_BUSY);
+    if (!outputOpen()) return fail(SOUND_ERR_INIT);
+    device.open = true;
+    device.playing = nullptr;
+    device.taken = nullptr;
+    device.paused = false;
+    device.sounding = false;
     lastError = SOUND_ERR_NONE;
     return true;
 }
 
 void soundClose() {
-    if (!output.device) return;
-    SDL_CloseAudioDevice(output.device);
-    output.device = 0;
-    output.playing = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!device.open) return;
+    {
+        OutputLock lock;
+        if (device.playing) stopSounding(*device.playing);
+        device.playing = nullptr;
+        device.taken = nullptr;
+        // A capture ends with the device: its destination need not outlive it.
+        device.captureDestination = nullptr;
+        device.captureWanted = 0;
+    }
+    outputClose();
+    device.open = false;
 }
 
 MusicStream* streamOpenMemory(const uint8_t* data, int32_t length, bool loop) {
@@ -193,13 +172,13 @@ MusicStream* streamOpenMemory(const uint8_t* data, int32_t length, bool loop) {
 
 void streamSetEndCallback(MusicStream* stream, StreamCallback callback, void* user) {
     if (!stream) return;
-    DeviceLock lock;
+    OutputLock lock;
     stream->endCallback = callback;
     stream->endUser = user;
 }
 
 int32_t streamPlay(MusicStream* stream, bool paused) {
-    if (!output.device) {
+    if (!device.open) {
         fail(SOUND_ERR_UNINITIALIZED);
         return -1;
     }
@@ -207,50 +186,65 @@ int32_t streamPlay(MusicStream* stream, bool paused) {
         fail(SOUND_ERR_INVALID_PARAM);
         return -1;
     }
-    DeviceLock lock;
-    output.playing = stream;
-    output.paused = paused;
-    publishAnchor(*stream, stream->decoder.decodedFrame, monotonicNanos(), 0);
+    OutputLock lock;
+    if (device.playing) stopSounding(*device.playing);
+    device.playing = stream;
+    device.paused = paused;
+    if (!paused) startSounding(*stream);
     lastError = SOUND_ERR_NONE;
     return kChannel;
 }
 
 bool soundSetPaused(int32_t channel, bool paused) {
-    if (!output.device) return fail(SOUND_ERR_UNINITIALIZED);
+    if (!device.open) return fail(SOUND_ERR_UNINITIALIZED);
     if (channel != kChannel) return fail(SOUND_ERR_INVALID_PARAM);
-    DeviceLock lock;
-    if (paused && !output.paused && output.playing) {
-        // Stand still where the listener is now.
-        publishAnchor(*output.playing, heardFrame(*output.playing), monotonicNanos(), 0);
-    }
-    output.paused = paused;
+    OutputLock lock;
+    if (device.playing && paused && !device.paused) stopSounding(*device.playing);
+    if (device.playing && !paused && device.paused) startSounding(*device.playing);
+    device.paused = paused;
     return true;
 }
 
 void streamClose(MusicStream* stream) {
     if (!stream) return;
     {
-        DeviceLock lock;
-        if (output.playing == stream) output.playing = nullptr;
+        OutputLock lock;
+        if (device.playing == stream) {
+            stopSounding(*stream);
+            device.playing = nullptr;
+        }
+        if (device.taken == stream) device.taken = nullptr;
     }
     closeMp3(stream->decoder);
     delete stream;
 }
 
+int64_t streamGetFrame(const MusicStream* stream) {
+    return stream ? heardFrame(*stream) : 0;
+}
+
+bool streamSetFrame(MusicStream* stream, int64_t frame) {
+    if (!stream) return fail(SOUND_ERR_INVALID_PARAM);
+    OutputLock lock;
+    const int64_t reached = seekMp3(stream->decoder, frame);
+    if (reached < 0) return fail(SOUND_ERR_FILE_BAD);
+    const bool here = device.playing == stream;
+    if (here && device.sounding) {
+        outputSilence();
+        device.sounding = false;
+    }
+    stream->frame = reached;
+    stream->endRaised.store(false);
+    if (here && !device.paused) startSounding(*stream);
+    return true;
+}
+
 int32_t streamGetTime(const MusicStream* stream) {
-    if (!stream) return 0;
-    return static_cast<int32_t>(heardFrame(*stream) * 1000 / kSoundMixRate);
+    return static_cast<int32_t>(streamGetFrame(stream) * 1000 / kSoundMixRate);
 }
 
 bool streamSetTime(MusicStream* stream, int32_t ms) {
-    if (!stream) return fail(SOUND_ERR_INVALID_PARAM);
-    DeviceLock lock;
-    const int64_t reached = seekMp3(stream->decoder, ms);
-    if (reached < 0) return fail(SOUND_ERR_FILE_BAD);
-    stream->endRaised = false;
-    // No advance until the device has taken the first buffer from the new place.
-    publishAnchor(*stream, reached, monotonicNanos(), 0);
-    return true;
+    return streamSetFrame(stream, (std::max(int64_t{ms}, int64_t{0}) * kSoundMixRate + 999) / 1000);
 }
 
 int32_t streamGetLengthMs(const MusicStream* stream) {
@@ -265,6 +259,10 @@ bool streamIsDamaged(const MusicStream* stream) {
     return stream && stream->decoder.damaged.load(std::memory_order_relaxed);
 }
 
+bool streamHasEnded(const MusicStream* stream) {
+    return stream && stream->endRaised.load();
+}
+
 int32_t streamRead(MusicStream* stream, int16_t* out, int32_t frames) {
     if (!stream || !out || frames <= 0) return 0;
     if (stream->decoder.endReached) return 0;
@@ -272,12 +270,12 @@ int32_t streamRead(MusicStream* stream, int16_t* out, int32_t frames) {
 }
 
 void soundCaptureOutput(int16_t* destination, int32_t frames) {
-    DeviceLock lock;
-    output.captureDestination = destination;
-    output.captureWanted = frames;
-    output.captureCount.store(0, std::memory_order_release);
+    OutputLock lock;
+    device.captureDestination = destination;
+    device.captureWanted = frames;
+    device.captureCount.store(0, std::memory_order_release);
 }
 
 int32_t soundCapturedFrames() {
-    return output.captureCount.load(std::memory_order_acquire);
+    return device.captureCount.load(std::memory_order_acquire);
 }

@@ -57,10 +57,15 @@ void startWhereAsked() {
     float patterns = 0.0f;
     bool frozen = false;
     if (!platformStartRequest(&patterns, &frozen)) return;
-    seekDemo(patterns);
+    // Frozen first, so that a still held past the music's end does not end the show.
     if (frozen) freezeClockAt(patterns);
+    seekDemo(patterns);
 }
 } // namespace
+
+void endShowWithTheMusic() {
+    quitRequested += 1;
+}
 
 bool stepFrameLoop() {
     PlatformEvent event;
@@ -105,6 +110,7 @@ int runDemo() {
     platformKeepFreedMemory();
     platformCatchStopSignals();
     setExitTeardown(tearDownShow);
+    setMusicEndHandler(endShowWithTheMusic);
     // A missing or foreign pack is reported before the dialog, not seconds into the show.
     packCheck();
     runSetup();

@@ -8,3 +8,5 @@ bool stepFrameLoop();
 
 // Until quitRequested becomes non-zero: stepFrameLoop again and again.
 void runFrameLoop();
+// The music's end, as the sound reports it: the show ends as with Esc (called on the audio thread).
+void endShowWithTheMusic();

@@ -10,7 +10,6 @@
 #include "platform/errors.h"
 #include "platform/music_stream.h"
 #include "platform/platform.h"
-#include "shell/app.h"
 
 float musicBpm = 0.0f;
 MusicStream* musicStream = nullptr;
@@ -24,25 +23,63 @@ constexpr float kRequiredSoundVersion = 3.74f;
 // While frozen, each clock read waits this long, which also paces the frame loop.
 constexpr int kFrozenFrameMs = 100;
 
+// The clock's state, one word so that the audio thread's end and the main thread's thaw cannot
+// miss each other: the clock stands at frozenTime, and the music ended while it stood.
+constexpr uint32_t kClockHeld = 1;
+constexpr uint32_t kEndedWhileHeld = 2;
+std::atomic<uint32_t> clockState{0};
+
 // Set by the end notification: the music has played to its end.
 std::atomic<bool> musicEnded{false};
+std::atomic<void (*)()> endHandler{nullptr};
 
 // The whole MP3, which the stream decodes from for as long as it is open.
 std::unique_ptr<uint8_t[]> musicData;
 
-// Stream milliseconds of a demo time: 16 beats a pattern, truncated toward zero. Before the
-// start is the start.
-int32_t patternsToMs(float patterns) {
+// Samples of the music in one pattern of 16 beats.
+double framesPerPattern() {
+    return kSoundMixRate * 60.0 * 16.0 / musicBpm;
+}
+
+// The first sample at or after a demo time. Rounding up, a seek and then a read of the clock
+// give the time asked for (the float nearest a time at most one sample later), so a frame drawn
+// after a seek to a moment where something begins shows it begun, as the frozen clock, which
+// returns the time itself, does. Before the start is the start.
+int64_t patternsToFrame(float patterns) {
     if (musicBpm <= 0.0f) return 0;
-    const double ms = std::trunc(16.0 * patterns / musicBpm * 60000.0);
-    return static_cast<int32_t>(std::clamp(ms, 0.0, 2147483647.0));
+    const double frame = std::ceil(static_cast<double>(patterns) * framesPerPattern());
+    if (!(frame > 0.0)) return 0;
+    return static_cast<int64_t>(std::min(frame, 4.0e18));
+}
+
+void notifyEnd() {
+    if (void (*handler)() = endHandler.load()) handler();
+}
+
+void holdClock(float patterns) {
+    frozenTime = patterns;
+    clockState.fetch_or(kClockHeld);
+}
+
+// The clock follows the music again. An end the music reached while the clock stood still counts
+// now, unless a frozen frame has moved the music back since.
+void releaseClock() {
+    frozenTime = 0.0f;
+    const uint32_t state = clockState.exchange(0);
+    if ((state & kEndedWhileHeld) && streamHasEnded(musicStream)) notifyEnd();
 }
 
 } // namespace
 
+void setMusicEndHandler(void (*handler)()) {
+    endHandler.store(handler);
+}
+
 void startMusic(const char* file, float bpm, int32_t loop) {
     musicBpm = bpm;
     musicEnded.store(false);
+    frozenTime = 0.0f;
+    clockState.store(0);
     if (soundVersion() < kRequiredSoundVersion) fatalError("FMOD: Wrong DLL version!");
     if (!soundInit()) {
         const int32_t code = soundError();
@@ -87,25 +124,30 @@ void stopMusic() {
 }
 
 float demoTime() {
-    if (frozenTime == 0.0f) {
-        const int32_t ms = streamGetTime(musicStream);
-        return static_cast<float>(ms / 60000.0 * musicBpm * 0.0625);
+    if (!clockFrozen()) {
+        if (musicBpm <= 0.0f) return 0.0f;
+        return static_cast<float>(static_cast<double>(streamGetFrame(musicStream)) / framesPerPattern());
     }
     platformSleep(kFrozenFrameMs);
-    streamSetTime(musicStream, patternsToMs(frozenTime));
+    streamSetFrame(musicStream, patternsToFrame(frozenTime));
     return frozenTime;
 }
 
 void seekDemo(float patterns) {
-    streamSetTime(musicStream, patternsToMs(patterns));
+    streamSetFrame(musicStream, patternsToFrame(patterns));
 }
 
 bool clockFrozen() {
-    return frozenTime != 0.0f;
+    return (clockState.load() & kClockHeld) != 0;
 }
 
 void freezeOrThawClock() {
-    frozenTime = clockFrozen() ? 0.0f : demoTime();
+    if (clockFrozen()) {
+        releaseClock();
+        return;
+    }
+    const float now = demoTime();
+    if (now != 0.0f) holdClock(now);
 }
 
 void stepFrozenClock(float patterns) {
@@ -113,7 +155,7 @@ void stepFrozenClock(float patterns) {
 }
 
 void freezeClockAt(float patterns) {
-    frozenTime = patterns;
+    holdClock(patterns);
 }
 
 double musicLengthPatterns() {
@@ -178,10 +220,16 @@ const char* musicErrorText(int32_t code) {
 }
 
 bool onStreamEvent(MusicStream*, void* data, int32_t, void*) {
-    // Only the end notification carries no data; it is the one that ends the show.
-    if (!data) {
-        musicEnded.store(true);
-        quitRequested.fetch_add(1);
+    // Only the end notification carries no data.
+    if (data) return true;
+    musicEnded.store(true);
+    uint32_t state = clockState.load();
+    for (;;) {
+        if (!(state & kClockHeld)) {
+            notifyEnd();
+            break;
+        }
+        if (clockState.compare_exchange_weak(state, state | kEndedWhileHeld)) break;
     }
     return true;
 }

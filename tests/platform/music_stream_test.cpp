@@ -22,6 +22,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kSignalFrames = 2 * kTestRate; // two seconds
 constexpr int kOneMs = kTestRate / 1000;
+// A wait for the device gives up after this long: only a hang takes it, however busy the machine.
+constexpr int kHangMs = 60000;
+// The device's buffer: the heard position may stand this far behind what the device took.
+constexpr int kDeviceBufferFrames = 1024;
 
 int framesAt(int ms) {
     return static_cast<int>(int64_t{ms} * kTestRate / 1000);
@@ -48,9 +52,9 @@ class MusicStreamTest : public testing::Test {
         return stream_;
     }
 
-    // Polls until the capture is full; false if the device did not deliver in time.
-    static bool waitForCapture(int frames, int limitMs) {
-        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(limitMs);
+    // Polls until the capture holds `frames`; false if the device hangs.
+    static bool waitForCapture(int frames) {
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(kHangMs);
         while (soundCapturedFrames() < frames) {
             if (Clock::now() > end) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -66,7 +70,7 @@ class MusicStreamTest : public testing::Test {
         EXPECT_EQ(streamGetTime(stream_), ms) << "the position reads the seek at once";
         soundCaptureOutput(heard.data(), frames);
         EXPECT_TRUE(soundSetPaused(channel_, false));
-        EXPECT_TRUE(waitForCapture(frames, 2000 + frames / kOneMs * 3));
+        EXPECT_TRUE(waitForCapture(frames));
         return heard;
     }
 
@@ -113,7 +117,7 @@ TEST_F(MusicStreamTest, FirstSamplesHeardAreTheStartOfTheSignal) {
     soundCaptureOutput(heard.data(), kFrames);
     channel_ = streamPlay(stream_, false);
     ASSERT_EQ(channel_, 0);
-    ASSERT_TRUE(waitForCapture(kFrames, 3000));
+    ASSERT_TRUE(waitForCapture(kFrames));
 
     // The encoder's delay (over a thousand frames) would show as a shift here. The first
     // 6000 frames hold two clicks.
@@ -125,30 +129,52 @@ TEST_F(MusicStreamTest, FirstSamplesHeardAreTheStartOfTheSignal) {
     EXPECT_EQ(mismatched, 0) << "a mono stream plays the same on both sides";
 }
 
-TEST_F(MusicStreamTest, PositionFollowsTheDeviceAtTheRealTimeRateEvenlyAndForward) {
+// Read together with what the device has taken, the heard position is that count to within the
+// device's buffer, however slowly a busy machine lets the device run; between the device's
+// requests it moves on with the clock rather than in buffer steps, and never backwards.
+TEST_F(MusicStreamTest, PositionFollowsWhatTheDeviceTookEvenlyAndForward) {
     ASSERT_NE(open(true), nullptr);
+    constexpr int kWatched = kTestRate / 2;
+    std::vector<int16_t> taken(2 * 30 * static_cast<size_t>(kTestRate));
+    soundCaptureOutput(taken.data(), 30 * kTestRate);
     channel_ = streamPlay(stream_, false);
     ASSERT_EQ(channel_, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
-    const Clock::time_point start = Clock::now();
-    const int32_t first = streamGetTime(stream_);
-    int32_t previous = first;
+    int64_t previous = 0;
     int backwards = 0;
-    int changes = 0;
-    while (Clock::now() - start < std::chrono::milliseconds(600)) {
+    int betweenRequests = 0;
+    int takenBefore = 0;
+    do {
+        takenBefore = soundCapturedFrames();
+        const int64_t heard = streamGetFrame(stream_);
+        const int takenAfter = soundCapturedFrames();
+        EXPECT_LE(heard, takenAfter) << "never ahead of the device";
+        EXPECT_GE(heard, takenBefore - kDeviceBufferFrames) << "never a buffer behind it";
+        backwards += heard < previous;
+        betweenRequests += heard % kDeviceBufferFrames != 0;
+        previous = heard;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        const int32_t now = streamGetTime(stream_);
-        backwards += now < previous;
-        changes += now != previous;
-        previous = now;
-    }
-    const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    const double rate = (previous - first) / wallMs;
+    } while (takenBefore < kWatched);
     EXPECT_EQ(backwards, 0);
-    EXPECT_NEAR(rate, 1.0, 0.1) << "advanced " << previous - first << " ms in " << wallMs << " ms";
-    // Device buffers of about 23 ms would give some 26 steps; the clock fills in between them.
-    EXPECT_GT(changes, 80);
+    EXPECT_GT(betweenRequests, 0) << "the position moves only in device buffers";
+}
+
+// A capture the device did not fill ends with it: a device opened later records nothing into a
+// destination its caller has long let go.
+TEST_F(MusicStreamTest, CaptureEndsWithTheDevice) {
+    std::vector<int16_t> earlier(2 * 1000, 0x5555);
+    soundCaptureOutput(earlier.data(), 1000);
+    soundClose();
+    ASSERT_TRUE(soundInit());
+    ASSERT_NE(open(false), nullptr);
+    channel_ = streamPlay(stream_, false);
+    ASSERT_EQ(channel_, 0);
+    const Clock::time_point limit = Clock::now() + std::chrono::milliseconds(kHangMs);
+    while (streamGetFrame(stream_) < 4 * kDeviceBufferFrames && Clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_GE(streamGetFrame(stream_), 4 * kDeviceBufferFrames) << "the device played";
+    EXPECT_EQ(soundCapturedFrames(), 0);
+    EXPECT_TRUE(std::all_of(earlier.begin(), earlier.end(), [](int16_t sample) { return sample == 0x5555; }));
 }
 
 TEST_F(MusicStreamTest, SeekLandsOnTheSampleAtThatTime) {
@@ -200,7 +226,7 @@ TEST_F(MusicStreamTest, StreamThatDoesNotLoopRaisesTheEndOnceFromTheAudioThread)
     channel_ = streamPlay(stream_, false);
     ASSERT_EQ(channel_, 0);
 
-    const Clock::time_point limit = Clock::now() + std::chrono::seconds(3);
+    const Clock::time_point limit = Clock::now() + std::chrono::milliseconds(kHangMs);
     while (endNotifications.load() == 0 && Clock::now() < limit) {
         EXPECT_LE(streamGetTime(stream_), 2000);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

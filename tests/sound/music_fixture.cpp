@@ -3,12 +3,15 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/music_stream.h"
 #include "shell/app.h"
+#include "shell/main_loop.h"
 #include "sound/music.h"
 #include "test_mp3.h"
 
@@ -41,6 +44,7 @@ void MusicTest::TearDownTestSuite() {
 void MusicTest::SetUp() {
     frozenTime = 0.0f;
     quitRequested = 0;
+    setMusicEndHandler(endShowWithTheMusic);
 }
 
 void MusicTest::TearDown() {
@@ -57,4 +61,13 @@ void MusicTest::startSoundtrack(int32_t loop) {
 
 void MusicTest::holdStill(bool paused) {
     ASSERT_TRUE(soundSetPaused(musicChannel, paused));
+}
+
+bool MusicTest::waitUntil(const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(kHangSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }

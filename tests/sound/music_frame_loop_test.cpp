@@ -40,14 +40,16 @@ TEST(MusicFrameLoop, MusicThatDoesNotLoopEndsTheLoopOnce) {
     const std::vector<uint8_t> mp3 = encodeMp3(makeClickSignal(kTestRate / 2));
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(mp3.data()), static_cast<std::streamsize>(mp3.size()));
+    setMusicEndHandler(endShowWithTheMusic);
     startMusic(file.c_str(), kSoundtrackBpm, 0);
     ASSERT_GE(musicChannel, 0);
 
-    // Should the end never come, a quit event stops the loop and the test fails below.
+    // Should the end never come, a quit event stops the loop and the test fails below. The wait
+    // only catches a hang: the music's half second takes longer on a busy machine.
     std::atomic<bool> done{false};
     std::atomic<bool> watchdogFired{false};
     std::thread watchdog([&] {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!done && std::chrono::steady_clock::now() < limit) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

@@ -11,7 +11,9 @@
 
 #include "music_fixture.h"
 #include "platform/music_stream.h"
+#include "scenes/timeline_schedule.h"
 #include "shell/app.h"
+#include "shell/main_loop.h"
 #include "sound/music.h"
 
 namespace {
@@ -32,61 +34,178 @@ TEST_F(MusicTest, LiveClockIsTheHeardPositionInPatterns) {
     }
 }
 
-TEST_F(MusicTest, SeekGoesToTheTruncatedMillisecondOfThePattern) {
+// Samples of the music in one pattern at 142 bpm.
+constexpr double kFramesPerPattern = 44100.0 * 60.0 * 16.0 / 142.0;
+
+TEST_F(MusicTest, SeekGoesToTheFirstSampleAtOrAfterThePatternTime) {
     startSoundtrack(0);
     holdStill(true);
     struct Case {
         float patterns;
+        int64_t frame;
         int32_t ms;
     };
-    // trunc(16 × patterns / 142 × 60000); before the start is the start.
-    for (Case c : {Case{1.0f, 6760}, Case{8.0f, 54084}, Case{2.5f, 16901}, Case{0.0f, 0}, Case{-1.0f, 0},
-                   Case{-0.25f, 0}}) {
+    // ceil(patterns × 44100 × 60 × 16 / 142); before the start is the start.
+    for (Case c : {Case{1.0f, 298141, 6760}, Case{8.0f, 2385127, 54084}, Case{2.5f, 745353, 16901},
+                   Case{0.0f, 0, 0}, Case{-1.0f, 0, 0}, Case{-0.25f, 0, 0}}) {
         seekDemo(c.patterns);
+        EXPECT_EQ(streamGetFrame(musicStream), c.frame) << c.patterns << " patterns";
         EXPECT_EQ(streamGetTime(musicStream), c.ms) << c.patterns << " patterns";
     }
-    seekDemo(1.0f);
-    const float back = demoTime();
-    EXPECT_LT(back, 1.0f);
-    EXPECT_GT(back, 0.9999f);
 }
 
+// The clock read after a seek gives the time asked for, never a moment before it: at a quarter
+// pattern where a greeting's letter or a new shot begins, the frame shows it begun, as the frozen
+// clock (which returns the time itself) and every other way to a frame show it.
+TEST_F(MusicTest, ClockReadAfterASeekIsTheTimeAskedFor) {
+    // At four times the show's tempo the test soundtrack lasts past every scene's times.
+    constexpr float kFastBpm = 4 * 142.0f;
+    startMusic(soundtrack_.c_str(), kFastBpm, 0);
+    ASSERT_NE(musicStream, nullptr);
+    holdStill(true);
+    for (const float t : {1.0f, 2.5f, 4.0f, 7.3f, 8.0f, 14.5f, 16.75f, 21.3f, 24.0f, 0.1f}) {
+        seekDemo(t);
+        const float back = demoTime();
+        EXPECT_GE(back, t) << t;
+        EXPECT_LE(static_cast<double>(back) - t, 4.0 / kFramesPerPattern + 1e-6) << t;
+    }
+    for (const float t : {14.5f, 16.75f}) {
+        seekDemo(t);
+        int32_t seekA = 0, seekB = 0, askedA = 0, askedB = 0;
+        float phase = 0.0f;
+        greetingLinesAt(demoTime() - 14.0f, &seekA, &phase, &seekB, &phase);
+        greetingLinesAt(t - 14.0f, &askedA, &phase, &askedB, &phase);
+        EXPECT_EQ(seekA, askedA) << t;
+        EXPECT_EQ(seekB, askedB) << t;
+    }
+}
+
+// The music goes on playing while frozen; it may have moved on by what the device took since the
+// seek, which the time the read took bounds: no more than that time's frames and a device buffer.
 TEST_F(MusicTest, FrozenClockRepeatsItsTimeAndPutsTheMusicBack) {
     startSoundtrack(0);
     holdStill(false);
-    frozenTime = 2.5f;
+    freezeClockAt(2.5f);
+    constexpr int64_t kHeld = 745353; // the first sample at or after 2.5 patterns
     for (int call = 0; call < 3; ++call) {
         const Clock::time_point start = Clock::now();
         EXPECT_EQ(demoTime(), 2.5f);
-        EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(100));
-        const int32_t ms = streamGetTime(musicStream);
-        // Playing on, the music may have moved on by a device buffer since the seek.
-        EXPECT_GE(ms, 16901);
-        EXPECT_LT(ms, 16901 + 50);
+        const int64_t frame = streamGetFrame(musicStream);
+        const Clock::duration took = Clock::now() - start;
+        EXPECT_GE(took, std::chrono::milliseconds(100));
+        const int64_t tookFrames =
+            std::chrono::duration_cast<std::chrono::microseconds>(took).count() * 441 / 10000;
+        EXPECT_GE(frame, kHeld);
+        EXPECT_LE(frame, kHeld + tookFrames + 1024);
     }
     holdStill(true);
     EXPECT_EQ(demoTime(), 2.5f);
+    EXPECT_EQ(streamGetFrame(musicStream), kHeld);
     EXPECT_EQ(streamGetTime(musicStream), 16901);
 }
 
-TEST_F(MusicTest, LiveClockAdvancesWithTheMusic) {
+// The clock is the heard position: read together with what the device has taken, the two agree
+// to within the device's buffer, however slowly the machine lets the device run.
+TEST_F(MusicTest, LiveClockAdvancesWithWhatTheDeviceTook) {
     startSoundtrack(0);
-    const float before = demoTime();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const float after = demoTime();
-    // 300 ms is 0.0444 patterns.
-    EXPECT_NEAR(after - before, 0.0444f, 0.012f);
+    holdStill(true);
+    seekDemo(1.0f);
+    constexpr int32_t kWatched = 44100;
+    // Room for what the device takes after the last look, so that the count never stops short.
+    std::vector<int16_t> taken(2 * 30 * 44100);
+    soundCaptureOutput(taken.data(), 30 * 44100);
+    holdStill(false);
+    float previous = demoTime();
+    int32_t takenBefore = 0;
+    do {
+        takenBefore = soundCapturedFrames();
+        const float now = demoTime();
+        const int32_t takenAfter = soundCapturedFrames();
+        const double heard = (static_cast<double>(now) - 1.0) * kFramesPerPattern;
+        EXPECT_GE(now, previous) << "never backwards";
+        EXPECT_LE(heard, takenAfter + 2.0) << "never ahead of the device";
+        EXPECT_GE(heard, takenBefore - 1024 - 2.0) << "never a buffer behind it";
+        previous = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    } while (takenBefore < kWatched);
+    EXPECT_GT(previous, 1.0f + 40000 / kFramesPerPattern);
 }
 
 TEST_F(MusicTest, EndOfTheMusicAsksOnceToQuit) {
     startSoundtrack(0);
     ASSERT_TRUE(streamSetTime(musicStream, kSoundtrackMs - 150));
-    const Clock::time_point limit = Clock::now() + std::chrono::milliseconds(1500);
-    while (quitRequested.load() == 0 && Clock::now() < limit) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    ASSERT_TRUE(waitUntil([] { return quitRequested.load() != 0; }));
+    // The device goes on asking for more after the end; none of it asks again.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(quitRequested.load(), 1);
+    EXPECT_EQ(streamGetTime(musicStream), kSoundtrackMs) << "the position stays at the end";
+}
+
+// A still never ends the show, wherever it is held: the music that plays on from the held point
+// may reach its end between two frozen frames, and past the end the music stands there at once.
+// Once the clock runs again, an end that still stands ends the show.
+TEST_F(MusicTest, FrozenClockNeverEndsTheShow) {
+    const float length = static_cast<float>(kSoundtrackMs * 142.0 / 960000.0);
+    for (const float held : {length - 0.005f, length, length + 3.0f}) {
+        SCOPED_TRACE(held);
+        startSoundtrack(0);
+        freezeClockAt(held);
+        EXPECT_EQ(demoTime(), held);
+        ASSERT_TRUE(waitUntil([] { return streamHasEnded(musicStream); }));
+        EXPECT_EQ(demoTime(), held);
+        ASSERT_TRUE(waitUntil([] { return streamHasEnded(musicStream); }));
+        EXPECT_EQ(quitRequested.load(), 0) << "ended while frozen";
+        freezeOrThawClock();
+        EXPECT_FALSE(clockFrozen());
+        EXPECT_EQ(quitRequested.load(), 1) << "thawed at the end";
+        stopMusic();
+        quitRequested = 0;
+    }
+}
+
+// Thawed after a frozen frame has put the music back, the show goes on until the music ends.
+TEST_F(MusicTest, ThawedClockEndsTheShowWhenTheMusicEndsAgain) {
+    startSoundtrack(0);
+    const float nearEnd = static_cast<float>((kSoundtrackMs - 50) * 142.0 / 960000.0);
+    freezeClockAt(nearEnd);
+    demoTime();
+    ASSERT_TRUE(waitUntil([] { return streamHasEnded(musicStream); }));
+    demoTime();
+    freezeOrThawClock();
+    if (!streamHasEnded(musicStream)) EXPECT_EQ(quitRequested.load(), 0) << "the music plays on";
+    ASSERT_TRUE(waitUntil([] { return quitRequested.load() != 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(quitRequested.load(), 1);
+}
+
+// A seek to the end, or past it, while the music plays: the listener has heard the end.
+TEST_F(MusicTest, SeekPastTheEndEndsTheShow) {
+    for (const float past : {9.2f, 27.2f, 1e9f}) {
+        SCOPED_TRACE(past);
+        startSoundtrack(0);
+        seekDemo(past);
+        ASSERT_TRUE(waitUntil([] { return quitRequested.load() != 0; }));
+        EXPECT_EQ(streamGetTime(musicStream), kSoundtrackMs);
+        stopMusic();
+        quitRequested = 0;
+    }
+}
+
+// A still asked for at 0 is held at 0 (the start of the show), not run from there.
+TEST_F(MusicTest, ClockFrozenAtZeroStaysAtZero) {
+    startSoundtrack(0);
+    freezeClockAt(0.0f);
+    EXPECT_TRUE(clockFrozen());
+    for (int call = 0; call < 3; ++call)
+        EXPECT_EQ(demoTime(), 0.0f);
+    holdStill(true);
+    EXPECT_EQ(demoTime(), 0.0f);
+    EXPECT_EQ(streamGetFrame(musicStream), 0);
+    // Stepped back onto 0 it stays frozen too.
+    freezeClockAt(1.0f / 256.0f);
+    stepFrozenClock(-1.0f / 256.0f);
+    EXPECT_TRUE(clockFrozen());
+    EXPECT_EQ(demoTime(), 0.0f);
 }
 
 // A soundtrack cut short ends the show early: the end is told apart from a finished show.
@@ -102,24 +221,32 @@ TEST_F(MusicTest, DamagedSoundtrackIsKnownAtItsEnd) {
         ASSERT_NE(musicStream, nullptr);
         EXPECT_FALSE(musicEndedDamaged()) << "not before the end";
         ASSERT_TRUE(streamSetTime(musicStream, streamGetLengthMs(musicStream) - 100));
-        const Clock::time_point limit = Clock::now() + std::chrono::milliseconds(1500);
-        while (quitRequested.load() == 0 && Clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(waitUntil([] { return quitRequested.load() != 0; }));
         EXPECT_EQ(quitRequested.load(), 1);
         EXPECT_EQ(musicEndedDamaged(), damaged);
         stopMusic();
     }
 }
 
+// Past its end the music goes on from its start: the clock reads what the device took after the
+// last 150 ms, to within the device's buffer.
 TEST_F(MusicTest, LoopingMusicStartsOverWithoutAQuit) {
     startSoundtrack(1);
+    holdStill(true);
     ASSERT_TRUE(streamSetTime(musicStream, kSoundtrackMs - 150));
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    constexpr int32_t kTail = 150 * 441 / 10;
+    constexpr int32_t kAfterTheStart = 11025;
+    std::vector<int16_t> taken(2 * 20 * 44100);
+    soundCaptureOutput(taken.data(), 20 * 44100);
+    holdStill(false);
+    ASSERT_TRUE(waitUntil([] { return soundCapturedFrames() >= kTail + kAfterTheStart; }));
+    const int32_t takenBefore = soundCapturedFrames();
+    const int64_t frame = streamGetFrame(musicStream);
+    const int32_t takenAfter = soundCapturedFrames();
     EXPECT_EQ(quitRequested.load(), 0);
-    // About 250 ms into the second run: 0.037 patterns.
-    const float time = demoTime();
-    EXPECT_GT(time, 0.0f);
-    EXPECT_LT(time, 0.08f);
+    EXPECT_GE(frame, takenBefore - kTail - 1024);
+    EXPECT_LE(frame, takenAfter - kTail);
+    EXPECT_GT(demoTime(), 0.0f);
 }
 
 TEST_F(MusicTest, StoppedMusicLeavesTheClockAtZero) {
@@ -195,6 +322,7 @@ TEST(MusicErrorText, EveryCodeHasItsText) {
 
 TEST(StreamEvent, OnlyTheEndNotificationRequestsAQuit) {
     quitRequested = 0;
+    setMusicEndHandler(endShowWithTheMusic);
     char syncName[] = "marker";
     EXPECT_TRUE(onStreamEvent(nullptr, syncName, 6, nullptr));
     EXPECT_EQ(quitRequested.load(), 0);

@@ -1,8 +1,6 @@
 // Pause, Page Up, Page Down and Home on a playing soundtrack held still.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "music_fixture.h"
 #include "platform/music_stream.h"
 #include "shell/keys.h"
@@ -79,10 +77,10 @@ TEST_F(MusicTest, PauseAtZeroStaysLiveAndOtherKeysDoNothing) {
     seekDemo(0.0f);
     handleNavigationKey(PlatformKey::Pause);
     EXPECT_EQ(frozenTime, 0.0f);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(demoTime(), 0.0f);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100))
-        << "live reads do not wait";
+    EXPECT_FALSE(clockFrozen());
+    // Live: the clock reads where the music is put, which a frozen clock would not.
+    seekDemo(1.5f);
+    EXPECT_NEAR(demoTime(), 1.5f, 1e-5f);
 
     seekDemo(2.0f);
     for (PlatformKey key : {PlatformKey::Other, PlatformKey::Escape})

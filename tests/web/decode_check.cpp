@@ -83,8 +83,8 @@ void checkMusic(const char* name, FILE* samplesOut) {
         std::fwrite(samples, 2 * sizeof samples[0], static_cast<size_t>(got), samplesOut);
         frames += got;
     }
-    // The seek to demo time 8 (54084 ms) must land on the same sample in both.
-    const int64_t reached = seekMp3(decoder, 54084);
+    // The seek to demo time 8 (its first sample, 2385127) must land on the same sample in both.
+    const int64_t reached = seekMp3(decoder, 2385127);
     got = decodeMp3(decoder, samples, 4096);
     std::fwrite(samples, 2 * sizeof samples[0], static_cast<size_t>(got), samplesOut);
     std::printf("%s %lld frames of %lld, seek to frame %lld%s\n", name, static_cast<long long>(frames),

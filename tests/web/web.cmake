@@ -23,14 +23,17 @@ set_tests_properties(web_decoders_match_native PROPERTIES LABELS web TIMEOUT 120
 # drives a browser that keeps both cores busy.
 find_program(NODE_PROGRAM node REQUIRED)
 set(WEB_PAGE_TESTS
+  "progress=the page shows its download"
   "form=the page opens the setup form"
+  "form_shape=the form preselects the shape"
   "run_starts_audio_and_clock=Run loads the pack"
   "still=a still from the address"
+  "clock_ends=the ends of the clock"
   "stills_match_desktop=stills in the planet"
   "keys=the keys"
   "music_end=the music's end"
   "exit=Exit leaves"
-  "missing_pack=a missing pack"
+  "pack_not_given=a missing, refused or cut pack"
   "damaged_pack=a damaged pack"
   "continuable_failure=the address's FUCK_TRESK")
 foreach(entry ${WEB_PAGE_TESTS})

@@ -17,6 +17,7 @@ EM_BOOL onAnimationFrame(double now, void*) {
     inFrame = true;
     const bool goOn = frameStep();
     inFrame = false;
+    webFrameDrawn();
     if (!goOn) webShowEnded();
     return goOn ? EM_TRUE : EM_FALSE;
 }

@@ -19,6 +19,7 @@ void webRemoveCanvas();
 void webShowCursor(int visible);
 void webLeaveFullscreen();
 void webShowEnded();
+void webFrameDrawn();
 
 int webAudioReady();
 void webAudioCreate(int32_t frames, int32_t rate);

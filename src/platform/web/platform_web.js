@@ -6,7 +6,7 @@ mergeInto(LibraryManager.library, {
   $webPage: {
     init: function () {
       webPage.keys = [];
-      webPage.audio = { buffer: null, source: null, startTime: 0, startFrame: 0, loop: false };
+      webPage.audio = { buffer: null, source: null, started: false, startTime: 0, lastRead: 0 };
     },
     page: function () {
       return typeof window !== 'undefined' ? window.ostravelPage : undefined;
@@ -92,6 +92,14 @@ mergeInto(LibraryManager.library, {
   webLeaveFullscreen: function () {
     webPage.page().leaveFullscreen();
   },
+  // After each frame: how many there were, and the audio context's time when the last one read
+  // the music, so that a reader can set the frame's clock against the music at the same moment.
+  webFrameDrawn__deps: ['$webPage'],
+  webFrameDrawn: function () {
+    var page = webPage.page();
+    page.framesDrawn += 1;
+    page.frameAudioSeconds = webPage.audio.lastRead;
+  },
   webShowEnded__deps: ['$webPage'],
   webShowEnded: function () {
     webPage.page().ended();
@@ -132,15 +140,16 @@ mergeInto(LibraryManager.library, {
       audio.source = null;
       Module['_webMusicEnded']();
     };
+    audio.started = true;
     audio.startTime = context.currentTime;
-    audio.startFrame = frame;
-    audio.loop = !!loop;
+    webPage.page().soundStartedAt = audio.startTime;
     audio.source = source;
     source.start(0, frame / audio.buffer.sampleRate);
   },
   webAudioStop__deps: ['$webPage'],
   webAudioStop: function () {
     var audio = webPage.audio;
+    audio.started = false;
     if (!audio.source) return;
     var source = audio.source;
     audio.source = null;
@@ -148,12 +157,15 @@ mergeInto(LibraryManager.library, {
     source.stop();
     source.disconnect();
   },
-  // Frames heard since webAudioStart: the audio context's clock, which follows the sound card.
+  // Frames heard since webAudioStart, also past the end of the buffer: the audio context's clock,
+  // which follows the sound card.
   webAudioElapsedFrames__deps: ['$webPage'],
   webAudioElapsedFrames: function () {
     var audio = webPage.audio, context = webPage.page().audioContext;
-    if (!audio.source) return 0;
-    return Math.floor((context.currentTime - audio.startTime) * audio.buffer.sampleRate);
+    if (!audio.started) return 0;
+    audio.lastRead = context.currentTime;
+    webPage.page().audioReadSeconds = audio.lastRead;
+    return Math.floor((audio.lastRead - audio.startTime) * audio.buffer.sampleRate);
   },
   webAudioClose__deps: ['$webPage', 'webAudioStop'],
   webAudioClose: function () {
