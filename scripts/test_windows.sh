@@ -9,11 +9,12 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 WINDOWS_BUILD_DIR=${WINDOWS_BUILD_DIR:-$ROOT/build-windows}
 export WINDOWS_BUILD_DIR
 
-# A virtual X server of the tests' own: Wine's windows and the keys xdotool sends stay apart from
-# any other tests', and a small screen (Wine's one display mode) keeps the show's frames cheap.
+# A virtual X server of the tests' own, so that Wine's windows and the keys xdotool sends stay
+# apart from any other tests'. Its screen is Wine's one display mode, and holds the GL tests'
+# largest window (1280 x 720).
 if [[ -z ${OSTRAVEL_WINDOWS_DISPLAY:-} ]]; then
   export OSTRAVEL_WINDOWS_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 800x600x24 -noreset" bash "${BASH_SOURCE[0]}" "$@"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "${BASH_SOURCE[0]}" "$@"
 fi
 
 WINDOWS_TARGETS=all bash "$ROOT/scripts/build_windows.sh"

@@ -40,12 +40,12 @@ foreach(dir support platform shell sound assets render text geometry metaballs p
   endforeach()
 endforeach()
 # Left out of the sound cases: the one that names SDL's audio driver to make the output fail, and
-# those that hold the heard position to a few milliseconds of the wall clock. Under Wine the
-# device's count moves in steps of up to 200 ms (its ALSA output is a pipe paced to real time,
-# tests/windows/sound_card_clock.py), so they measure Wine, not the program.
+# those that hold the heard position to within one of SDL's 1024-frame device buffers of what the
+# device took: waveOut plays from a queue of four 2048-frame buffers, so what it has taken runs up
+# to 8192 frames ahead of what is heard, by design.
 set_tests_properties(test_sound_music PROPERTIES ENVIRONMENT
-  "GTEST_FILTER=-MusicTest.OutputThatWillNotOpenIsFatalWithItsText:MusicTest.FrozenClockRepeatsItsTimeAndPutsTheMusicBack:MusicTest.LiveClockAdvancesWithTheMusic:MusicTest.LoopingMusicStartsOverWithoutAQuit")
+  "GTEST_FILTER=-MusicTest.OutputThatWillNotOpenIsFatalWithItsText:MusicTest.LiveClockAdvancesWithWhatTheDeviceTook:MusicTest.LoopingMusicStartsOverWithoutAQuit")
 set_tests_properties(test_platform_music_stream PROPERTIES ENVIRONMENT
-  "GTEST_FILTER=-MusicStreamTest.PositionFollowsTheDeviceAtTheRealTimeRateEvenlyAndForward")
+  "GTEST_FILTER=-MusicStreamTest.PositionFollowsWhatTheDeviceTookEvenlyAndForward")
 # The program texts are checked by the build machine's glslangValidator, on Linux.
 set_tests_properties(test_render_program_variants PROPERTIES ENVIRONMENT "GTEST_FILTER=-ProgramTexts.*")

@@ -21,7 +21,7 @@ foreach(library mpg123 jpeg epoxy)
 endforeach()
 
 # The program's code as on the desktop, with the Win32 layer in place of the SDL2 and GTK one;
-# what the platforms share (errors, MP3 decoding, the frame loop) stays.
+# what the platforms share (errors, the sound stream core and MP3 decoding, the frame loop) stays.
 file(GLOB_RECURSE WINDOWS_CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 list(FILTER WINDOWS_CORE_SOURCES EXCLUDE REGEX "/src/shell/main\\.cpp$")
 list(FILTER WINDOWS_CORE_SOURCES EXCLUDE REGEX "/src/platform/")
@@ -29,6 +29,7 @@ file(GLOB WINDOWS_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/pla
 add_library(ostravel_core STATIC ${WINDOWS_CORE_SOURCES} ${WINDOWS_PLATFORM_SOURCES}
   ${CMAKE_SOURCE_DIR}/src/platform/errors.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/frames.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/music_stream.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/mp3_decoder.cpp)
 target_include_directories(ostravel_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 # Windows 10's API level; the static libraries' symbols as they are declared there.

@@ -117,7 +117,7 @@ shots=()
 for ((i = 0; i < 25; ++i)); do
   kill -0 "$pid" 2>/dev/null || break
   shot=$out/show-$(printf %02d "$i").png
-  timeout 30 import -window root "$shot" || fail "no picture of the screen"
+  timeout 60 import -window root "$shot" || fail "no picture of the screen"
   shots+=("$shot")
   sleep 1
 done

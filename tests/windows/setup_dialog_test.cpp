@@ -16,14 +16,17 @@
 namespace {
 constexpr UINT kStepMilliseconds = 30;
 
+// More lines than the mode list shows at once, so that it scrolls.
 const char* const kModeTexts[] = {"WINE: 1280 x 1024, 32 bpp 60 Hz", "WINE: 1024 x 768, 32 bpp 60 Hz",
-                                  "WINE: 800 x 600, 32 bpp 60 Hz"};
-const int32_t kModeItems[] = {0, 3, 7};
+                                  "WINE: 800 x 600, 32 bpp 60 Hz",   "WINE: 1280 x 960, 32 bpp 60 Hz",
+                                  "WINE: 1280 x 800, 32 bpp 60 Hz",  "WINE: 1280 x 720, 32 bpp 60 Hz",
+                                  "WINE: 1152 x 864, 32 bpp 60 Hz",  "WINE: 640 x 480, 32 bpp 60 Hz"};
+const int32_t kModeItems[] = {0, 3, 7, 8, 9, 10, 12, 15};
 const char* const kShapeTexts[] = {"4:3", "16:10", "16:9"};
 
 SetupDialogContent content() {
     return SetupDialogContent{"Vaskorine", logoPixels(), kLogoWidth, kLogoHeight, kLogoRowBytes,
-                              kModeTexts,  kModeItems,   3,          kShapeTexts, 3,
+                              kModeTexts,  kModeItems,   8,          kShapeTexts, 3,
                               true};
 }
 
@@ -72,10 +75,14 @@ SetupDialogAnswer runDialog(Step step) {
     return answer;
 }
 
+// A control's rectangle in client pixels as the dialog manager makes it from the template: the
+// position and the size are each converted from dialog units, then added.
 RECT dialogUnits(HWND dialog, int x, int y, int width, int height) {
-    RECT rect{x, y, x + width, y + height};
-    MapDialogRect(dialog, &rect);
-    return rect;
+    RECT position{x, y, x, y};
+    RECT size{0, 0, width, height};
+    MapDialogRect(dialog, &position);
+    MapDialogRect(dialog, &size);
+    return RECT{position.left, position.top, position.left + size.right, position.top + size.bottom};
 }
 
 RECT clientRectOf(HWND dialog, int id) {
@@ -104,6 +111,7 @@ struct Layout {
         std::string className, text;
         RECT actual, expected;
         LONG style, exStyle;
+        LRESULT itemHeight; // list boxes
     };
     std::vector<Control> controls;
     bool fullscreenChecked = false, loopChecked = true, antiAliasChecked = true;
@@ -199,7 +207,8 @@ void readLayout(HWND dialog) {
         GetClassNameA(control, className, sizeof className);
         layout.controls.push_back({p.id, className, textOf(control), clientRectOf(dialog, p.id),
                                    dialogUnits(dialog, p.x, p.y, p.width, p.height),
-                                   GetWindowLongA(control, GWL_STYLE), GetWindowLongA(control, GWL_EXSTYLE)});
+                                   GetWindowLongA(control, GWL_STYLE), GetWindowLongA(control, GWL_EXSTYLE),
+                                   SendMessageA(control, LB_GETITEMHEIGHT, 0, 0)});
     }
     layout.fullscreenChecked = IsDlgButtonChecked(dialog, SETUP_FULLSCREEN) == BST_CHECKED;
     layout.loopChecked = IsDlgButtonChecked(dialog, SETUP_LOOP) == BST_CHECKED;
@@ -279,13 +288,20 @@ TEST_F(SetupDialog, PlacesEachControlAtItsDialogUnits) {
         EXPECT_EQ(c.actual.left, c.expected.left);
         EXPECT_EQ(c.actual.top, c.expected.top);
         EXPECT_EQ(c.actual.right, c.expected.right);
-        EXPECT_EQ(c.actual.bottom, c.expected.bottom);
+        if (e.id == SETUP_SHAPE_LIST) {
+            // Without "no integral height" the list shows whole lines only: it may end up to a
+            // line short of its template's height.
+            EXPECT_LE(c.actual.bottom, c.expected.bottom);
+            EXPECT_GT(c.actual.bottom, c.expected.bottom - c.itemHeight);
+        } else {
+            EXPECT_EQ(c.actual.bottom, c.expected.bottom);
+        }
     }
 }
 
 TEST_F(SetupDialog, GivesEachControlItsKindAndLook) {
     const Layout::Control& modes = control(SETUP_MODE_LIST);
-    EXPECT_TRUE(modes.style & WS_VSCROLL);
+    EXPECT_TRUE(modes.style & WS_VSCROLL) << "shown, with more lines than fit";
     EXPECT_TRUE(modes.style & LBS_HASSTRINGS);
     EXPECT_TRUE(modes.style & LBS_NOINTEGRALHEIGHT);
     EXPECT_FALSE(modes.style & LBS_SORT);
@@ -313,7 +329,7 @@ TEST_F(SetupDialog, OpensWithTheDefaults) {
     EXPECT_FALSE(layout.loopChecked);
     EXPECT_FALSE(layout.antiAliasChecked);
     EXPECT_EQ(layout.modeLines, std::vector<std::string>(std::begin(kModeTexts), std::end(kModeTexts)));
-    EXPECT_EQ(layout.modeData, (std::vector<LRESULT>{0, 3, 7}));
+    EXPECT_EQ(layout.modeData, (std::vector<LRESULT>{0, 3, 7, 8, 9, 10, 12, 15}));
     EXPECT_EQ(layout.modeSelection, 0);
     EXPECT_EQ(layout.shapeLines, (std::vector<std::string>{"4:3", "16:10", "16:9"}));
     EXPECT_EQ(layout.shapeData, (std::vector<LRESULT>{0, 1, 2}));

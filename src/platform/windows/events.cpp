@@ -1,4 +1,6 @@
 // The show windows' procedure and the events it hands to the frame loop, on Win32.
+#include <climits>
+
 #include "platform/video.h"
 #include "platform/windows/win32.h"
 
@@ -53,6 +55,14 @@ LRESULT CALLBACK showWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         // Auto-repeat arrives as further key-downs and repeats the action.
         queueEvent(PlatformEvent{PlatformEventKind::KeyDown, keyOf(wParam), nullptr});
         break;
+    case WM_GETMINMAXINFO: {
+        // A windowed show's client area is the whole display mode, so its frame reaches past the
+        // screen: the system would otherwise cut the window to the screen's size.
+        MINMAXINFO* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+        limits->ptMaxTrackSize.x = SHRT_MAX;
+        limits->ptMaxTrackSize.y = SHRT_MAX;
+        return 0;
+    }
     case WM_CLOSE:
         // The show decides whether closing this window ends it; the window stays until then.
         queueEvent(
