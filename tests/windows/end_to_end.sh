@@ -112,22 +112,16 @@ xdotool mousemove --window "$dialog" $((clientX + 197 * 6 / 4)) $((clientY + 112
 # The show's window (after the first one of the same title, which the start-up replaces) covers
 # the screen: the pictures are the screen's.
 waitWindow 'QRN-05: ostravel' 120 >/dev/null || fail "no show window after Run"
-# The loading bar, then the black pause, then the show: a picture a second.
-shots=()
-for ((i = 0; i < 25; ++i)); do
-  kill -0 "$pid" 2>/dev/null || break
-  shot=$out/show-$(printf %02d "$i").png
-  timeout 60 import -window root "$shot" || fail "no picture of the screen"
-  shots+=("$shot")
-  sleep 1
-done
-((${#shots[@]} >= 10)) || fail "the show window went away early"
-# The show has started once a picture is far from black; then it must keep changing as the
-# music plays (the clock is the heard position).
+# The loading bar, then the black pause, then the show: a picture a second until the show has
+# started (a picture far from black) and then changed four times (the clock is the heard position
+# of the music).
 bright() { convert "$1" -colorspace Gray -format '%[fx:mean*1000]' info: | cut -d. -f1; }
 changes=0
 previous=
-for shot in "${shots[@]}"; do
+for ((i = 0; i < 40 && changes < 4; ++i)); do
+  kill -0 "$pid" 2>/dev/null || fail "the show ended by itself after $i pictures"
+  shot=$out/show-$(printf %02d "$i").png
+  timeout 60 import -window root "$shot" || fail "no picture of the screen"
   level=$(bright "$shot")
   echo "$(basename "$shot") brightness $level"
   if [[ -n $previous && $level -gt 5 ]]; then
@@ -135,8 +129,9 @@ for shot in "${shots[@]}"; do
     ((off > 1000)) && changes=$((changes + 1))
   fi
   previous=$shot
+  sleep 1
 done
-((changes >= 3)) || fail "the picture changed only $changes times in ${#shots[@]} seconds"
+((changes >= 4)) || fail "the picture changed only $changes times in $i seconds"
 
 # Without a window manager the keyboard goes to the window under the pointer.
 xdotool mousemove 100 100 key Escape

@@ -6,4 +6,4 @@ ostravel_add_test(test_windows_window ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp)
 # The program itself under Wine, answered as a viewer would with xdotool.
 add_test(NAME windows_end_to_end COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/end_to_end.sh $<TARGET_FILE:ostravel>
   ${CMAKE_BINARY_DIR}/datafile.dat)
-set_tests_properties(windows_end_to_end PROPERTIES TIMEOUT 300)
+set_tests_properties(windows_end_to_end PROPERTIES TIMEOUT 600)
