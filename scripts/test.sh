@@ -8,3 +8,4 @@ source "$ROOT/scripts/suite.sh"
 bash "$ROOT/scripts/build_web.sh"
 checkFormatting
 runSuite "$BUILD_DIR"
+bash "$ROOT/scripts/test_windows.sh"

@@ -17,6 +17,7 @@ set_target_properties(web_jpeg PROPERTIES IMPORTED_LOCATION ${OSTRAVEL_WEB_DEPS}
 file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/src/shell/main\\.cpp$")
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/src/platform/[^/]+\\.cpp$")
+list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/src/platform/windows/")
 file(GLOB WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
 add_library(ostravel_web_core STATIC ${WEB_CORE_SOURCES} ${WEB_PLATFORM_SOURCES}
   ${CMAKE_SOURCE_DIR}/src/platform/errors.cpp

@@ -21,6 +21,10 @@ constexpr const char* kInstalledPackPath = "/../share/ostravel/datafile.dat";
 std::string packPath() {
     struct stat info {};
     if (stat(kPackFileName, &info) == 0) return kPackFileName;
+#ifdef _WIN32
+    // Not installed on Windows: the show runs from the folder its zip was unpacked into.
+    return kPackFileName;
+#else
     char executable[4096];
     const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
     if (length <= 0) return kPackFileName;
@@ -28,6 +32,7 @@ std::string packPath() {
     installed = installed.substr(0, installed.rfind('/')) + kInstalledPackPath;
     if (stat(installed.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return installed;
     return kPackFileName;
+#endif
 }
 
 // The pack, opened and checked to be a regular file (reading a folder yields no data).

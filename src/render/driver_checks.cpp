@@ -48,6 +48,8 @@ DriverFacts readCurrentDriverFacts() {
 #ifdef __EMSCRIPTEN__
     // A canvas's context is made from attributes, multisampling among them.
     facts.hasChoosePixelFormat = true;
+#elif defined(_WIN32)
+    facts.hasChoosePixelFormat = platformGetProcAddress("wglChoosePixelFormatARB") != nullptr;
 #else
     // GLX's counterpart of choosing a pixel format by attributes.
     facts.hasChoosePixelFormat = platformGetProcAddress("glXChooseFBConfig") != nullptr;

@@ -27,7 +27,7 @@ void MusicTest::SetUpTestSuite() {
     // own: the first one leaves the file in the working folder for the others. It appears
     // whole or not at all, since it is renamed into place.
     soundtrack_ =
-        std::filesystem::absolute("music_test_soundtrack_" + std::to_string(kSoundtrackMs) + ".mp3");
+        std::filesystem::absolute("music_test_soundtrack_" + std::to_string(kSoundtrackMs) + ".mp3").string();
     std::error_code error;
     if (std::filesystem::file_size(soundtrack_, error) > 0 && !error) return;
     const std::vector<uint8_t> mp3 = encodeMp3(makeClickSignal(kSoundtrackMs / 1000 * kTestRate));

@@ -1,0 +1,284 @@
+// The two windows on Win32: classes, client areas, the WGL context and its pixel format, the
+// full-screen switch and its restore, teardown, and the window procedure's keys and closes as
+// the frame loop takes them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "message_box_recorder.h"
+#include "platform/errors.h"
+#include "platform/gl.h"
+#include "platform/video.h"
+#include "platform/windows/win32.h"
+#include "render/render_state.h"
+#include "shell/app.h"
+#include "shell/main_loop.h"
+#include "shell/window.h"
+#include "show_resources.h"
+
+namespace {
+// The window whose context is current, as the system knows it.
+HWND currentWindow() {
+    return WindowFromDC(wglGetCurrentDC());
+}
+
+struct WindowFacts {
+    std::string className, title;
+    RECT client, window;
+};
+
+WindowFacts factsOf(HWND window) {
+    WindowFacts facts{};
+    char text[128] = {};
+    GetClassNameA(window, text, sizeof text);
+    facts.className = text;
+    GetWindowTextA(window, text, sizeof text);
+    facts.title = text;
+    GetClientRect(window, &facts.client);
+    GetWindowRect(window, &facts.window);
+    return facts;
+}
+
+GLint glInteger(GLenum name) {
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+GLint backBufferBits(GLenum attachment, GLenum size) {
+    GLint value = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, size, &value);
+    return value;
+}
+
+bool quitMessageWaiting() {
+    MSG message;
+    return PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+}
+
+class ShowWindow : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(platformDisplayMode(0, &mode));
+        displayModeIndex = 0;
+        fullscreen = 0;
+        antiAlias = 0;
+        quitRequested = 0;
+        recordedMessages().clear();
+    }
+    void TearDown() override {
+        killGlWindow();
+        PlatformEvent event;
+        while (platformPeekEvent(&event)) {
+        }
+        MSG message;
+        while (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+    }
+
+    void openShowWindow() {
+        ASSERT_NE(createFirstWindow(fullscreen, 16, kWindowTitle, 0, 0), nullptr);
+        checkExtensions();
+        ASSERT_NE(currentGlWindow(), nullptr);
+    }
+
+    DisplayMode mode{};
+};
+
+TEST_F(ShowWindow, FirstWindowHasTheModesClientAreaAndACoreContext) {
+    ASSERT_NE(createFirstWindow(0, 16, kWindowTitle, 0, 0), nullptr);
+    EXPECT_EQ(screenWidth, mode.width);
+    EXPECT_EQ(screenHeight, mode.height);
+    const WindowFacts facts = factsOf(currentWindow());
+    EXPECT_EQ(facts.className, "TRESK");
+    EXPECT_EQ(facts.title, kWindowTitle);
+    EXPECT_EQ(facts.client.right, mode.width);
+    EXPECT_EQ(facts.client.bottom, mode.height);
+    EXPECT_EQ(GetWindowLongA(currentWindow(), GWL_STYLE) & (WS_CAPTION | WS_SYSMENU),
+              WS_CAPTION | WS_SYSMENU);
+    EXPECT_GE(glInteger(GL_MAJOR_VERSION) * 10 + glInteger(GL_MINOR_VERSION), 33);
+    EXPECT_TRUE(glInteger(GL_CONTEXT_PROFILE_MASK) & GL_CONTEXT_CORE_PROFILE_BIT);
+    EXPECT_TRUE(recordedMessages().empty());
+}
+
+TEST_F(ShowWindow, AModeNumberPastTheLastGivesNoWindow) {
+    displayModeIndex = 100000;
+    EXPECT_EQ(createFirstWindow(0, 16, kWindowTitle, 0, 0), nullptr);
+    EXPECT_EQ(currentGlWindow(), nullptr);
+}
+
+TEST_F(ShowWindow, FinalWindowReplacesTheFirstWithAlphaDepthAndNoStencil) {
+    ASSERT_NE(createFirstWindow(0, 16, kWindowTitle, 0, 0), nullptr);
+    HWND first = currentWindow();
+    checkExtensions();
+    checkFramebufferAlpha();
+    EXPECT_TRUE(recordedMessages().empty()) << recordedMessages()[0].text;
+
+    EXPECT_FALSE(IsWindow(first)) << "the first window is gone";
+    HWND final = currentWindow();
+    ASSERT_NE(final, nullptr);
+    const WindowFacts facts = factsOf(final);
+    // The title doubles as the class name.
+    EXPECT_EQ(facts.className, kWindowTitle);
+    EXPECT_EQ(facts.title, kWindowTitle);
+    EXPECT_EQ(facts.client.right, mode.width);
+    EXPECT_EQ(facts.client.bottom, mode.height);
+    EXPECT_EQ(backBufferBits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE), 8);
+    EXPECT_GE(backBufferBits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE), 16);
+    EXPECT_EQ(backBufferBits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE), 0);
+    EXPECT_EQ(glInteger(GL_SAMPLES), 0);
+    GLboolean doubleBuffered = GL_FALSE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+    EXPECT_TRUE(doubleBuffered);
+    EXPECT_TRUE(glInteger(GL_CONTEXT_PROFILE_MASK) & GL_CONTEXT_CORE_PROFILE_BIT);
+}
+
+TEST_F(ShowWindow, AntiAliasGivesFourSamples) {
+    antiAlias = 1;
+    openShowWindow();
+    EXPECT_TRUE(recordedMessages().empty());
+    EXPECT_EQ(antiAlias, 1);
+    EXPECT_EQ(glInteger(GL_SAMPLE_BUFFERS), 1);
+    EXPECT_EQ(glInteger(GL_SAMPLES), 4);
+    EXPECT_EQ(backBufferBits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE), 8);
+}
+
+TEST_F(ShowWindow, AnImpossibleFormatIsFatalWithTheFsaaHint) {
+    struct Case {
+        int32_t antiAlias;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, "Did not find any suitable pixelformats without multisampling, try with FSAA"},
+        {1, "Did not find any suitable pixelformats with multisampling, try without FSAA"},
+    };
+    for (const Case& c : cases) {
+        ContinuableErrors continuable;
+        ASSERT_NE(createFirstWindow(0, 16, kWindowTitle, 0, 0), nullptr);
+        // No pixel format has 64 depth bits.
+        EXPECT_EQ(createFinalWindow(0, 64, kWindowTitle, 0, 0, c.antiAlias), 0);
+        ASSERT_EQ(recordedMessages().size(), 1u);
+        EXPECT_EQ(recordedMessages()[0].text, c.message);
+        killGlWindow();
+    }
+}
+
+TEST_F(ShowWindow, FullScreenCoversTheScreenHidesTheCursorAndRestores) {
+    fullscreen = 1;
+    openShowWindow();
+    HWND window = currentWindow();
+    const WindowFacts facts = factsOf(window);
+    EXPECT_EQ(facts.window.left, 0);
+    EXPECT_EQ(facts.window.top, 0);
+    EXPECT_EQ(facts.window.right, mode.width);
+    EXPECT_EQ(facts.window.bottom, mode.height);
+    EXPECT_EQ(GetWindowLongA(window, GWL_STYLE) & (WS_POPUP | WS_CAPTION), WS_POPUP);
+    CURSORINFO cursor{};
+    cursor.cbSize = sizeof cursor;
+    GetCursorInfo(&cursor);
+    EXPECT_FALSE(cursor.flags & CURSOR_SHOWING);
+    DEVMODEA current{};
+    current.dmSize = sizeof current;
+    ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &current));
+    EXPECT_EQ(static_cast<int32_t>(current.dmPelsWidth), mode.width);
+    EXPECT_EQ(static_cast<int32_t>(current.dmPelsHeight), mode.height);
+
+    killGlWindow();
+    EXPECT_TRUE(recordedMessages().empty()) << "the restore succeeded";
+    GetCursorInfo(&cursor);
+    EXPECT_TRUE(cursor.flags & CURSOR_SHOWING);
+    DEVMODEA registry{};
+    registry.dmSize = sizeof registry;
+    ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &current));
+    ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_REGISTRY_SETTINGS, &registry));
+    EXPECT_EQ(current.dmPelsWidth, registry.dmPelsWidth);
+    EXPECT_EQ(current.dmPelsHeight, registry.dmPelsHeight);
+}
+
+TEST_F(ShowWindow, KillReleasesContextAndWindow) {
+    openShowWindow();
+    HWND final = currentWindow();
+    killGlWindow();
+    EXPECT_EQ(currentGlWindow(), nullptr);
+    EXPECT_EQ(wglGetCurrentContext(), nullptr);
+    EXPECT_FALSE(IsWindow(final));
+    EXPECT_TRUE(recordedMessages().empty());
+    killGlWindow(); // a second teardown finds nothing left to release
+    EXPECT_TRUE(recordedMessages().empty());
+}
+
+TEST_F(ShowWindow, TheWindowProcedureHandsOnTheShowsKeys) {
+    openShowWindow();
+    struct Case {
+        WPARAM virtualKey;
+        PlatformKey key;
+    };
+    const Case cases[] = {{VK_ESCAPE, PlatformKey::Escape}, {VK_PAUSE, PlatformKey::Pause},
+                          {VK_PRIOR, PlatformKey::PageUp},  {VK_NEXT, PlatformKey::PageDown},
+                          {VK_HOME, PlatformKey::Home},     {'A', PlatformKey::Other}};
+    for (const Case& c : cases) {
+        PlatformEvent event;
+        while (platformPeekEvent(&event)) {
+        }
+        PostMessageA(currentWindow(), WM_KEYDOWN, c.virtualKey, 1);
+        bool seen = false;
+        while (platformPeekEvent(&event)) {
+            if (event.kind != PlatformEventKind::KeyDown) continue;
+            seen = true;
+            EXPECT_EQ(event.key, c.key) << c.virtualKey;
+        }
+        EXPECT_TRUE(seen) << c.virtualKey;
+    }
+}
+
+TEST_F(ShowWindow, ClosingTheShowWindowEndsTheLoop) {
+    openShowWindow();
+    prepareShowResources();
+    HWND final = currentWindow();
+    PostMessageA(final, WM_CLOSE, 0, 0);
+    runFrameLoop();
+    EXPECT_EQ(quitRequested.load(), 1);
+    EXPECT_TRUE(IsWindow(final)) << "the show tears its window down itself";
+}
+
+TEST_F(ShowWindow, TheFirstWindowsCloseDoesNotEndTheLoop) {
+    ASSERT_NE(createFirstWindow(0, 16, kWindowTitle, 0, 0), nullptr);
+    // Queued while the first window still exists; the window is gone before it is taken.
+    PostMessageA(currentWindow(), WM_CLOSE, 0, 0);
+    checkExtensions();
+    prepareShowResources();
+    PostMessageA(currentWindow(), WM_KEYDOWN, VK_ESCAPE, 1);
+    runFrameLoop();
+    EXPECT_EQ(quitRequested.load(), 1);
+    EXPECT_FALSE(quitMessageWaiting()) << "the first window's close posted a quit";
+}
+
+TEST_F(ShowWindow, FramesAreDrawnAndPresentedUntilEsc) {
+    openShowWindow();
+    prepareShowResources();
+    demoRunning = 1;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    forgetAppliedState();
+    platformSwapBuffers();
+    HWND final = currentWindow();
+    std::thread viewer([final] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        PostMessageA(final, WM_KEYDOWN, VK_ESCAPE, 1);
+    });
+    runFrameLoop();
+    viewer.join();
+    EXPECT_EQ(quitRequested.load(), 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_FRONT);
+    unsigned char pixel[4] = {255, 255, 255, 255};
+    glReadPixels(screenWidth / 2, screenHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_LT(pixel[0], 100);
+    EXPECT_LT(pixel[1], 100);
+    EXPECT_LT(pixel[2], 100);
+}
+} // namespace

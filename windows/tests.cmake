@@ -1,0 +1,51 @@
+# The project's tests for the Windows build, run under Wine through CTest (scripts/test_windows.sh
+# prepares Wine and the display): every test folder's fragments except those that belong to
+# another platform or need a program or library this build does not make, with the test support
+# on the Win32 layer (a WGL context) instead of SDL.
+find_package(GTest REQUIRED CONFIG)
+
+add_library(ostravel_test_support STATIC ${CMAKE_SOURCE_DIR}/tests/windows/gl_test_context.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/show_resources.cpp)
+target_include_directories(ostravel_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
+target_link_libraries(ostravel_test_support PUBLIC ostravel_core GTest::gtest)
+# The tests' few POSIX calls (setenv, mkdtemp) in the C runtime's terms, and its M_PI.
+target_compile_options(ostravel_test_support PUBLIC -include ${CMAKE_SOURCE_DIR}/tests/windows/posix_calls.h)
+target_compile_definitions(ostravel_test_support PUBLIC _USE_MATH_DEFINES)
+
+# One CTest test per executable: each Wine process costs a fraction of a second, each test case
+# would cost one. Tests run where the show runs: the build folder, which holds datafile.dat.
+function(ostravel_add_test name)
+  add_executable(${name} ${ARGN} ${CMAKE_SOURCE_DIR}/tests/support/message_box_recorder.cpp
+    $<TARGET_OBJECTS:ostravel_resources>)
+  target_link_libraries(${name} PRIVATE ostravel_test_support GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+endfunction()
+# Benchmarks are run by hand on the machine they measure.
+function(ostravel_add_benchmark)
+endfunction()
+
+# Left out: the SDL and X window tests (tests/windows has the Win32 ones) with the end of the
+# music in the frame loop on SDL, glibc's allocator settings, the pack's POSIX file-mode checks, the program
+# on the X display, and the tools (the renderer, the pack's generator), which run on the build
+# machine.
+set(OSTRAVEL_WINDOWS_SKIPPED_FRAGMENTS
+  platform/video platform/process_memory shell/window shell/end_to_end sound/music_frame_loop assets/pack)
+foreach(dir support platform shell sound assets render text geometry metaballs particles scenes windows)
+  file(GLOB fragments CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cmake)
+  foreach(fragment ${fragments})
+    get_filename_component(stem ${fragment} NAME_WE)
+    if(NOT "${dir}/${stem}" IN_LIST OSTRAVEL_WINDOWS_SKIPPED_FRAGMENTS)
+      include(${fragment})
+    endif()
+  endforeach()
+endforeach()
+# Left out of the sound cases: the one that names SDL's audio driver to make the output fail, and
+# those that hold the heard position to within one of SDL's 1024-frame device buffers of what the
+# device took: waveOut plays from a queue of four 2048-frame buffers, so what it has taken runs up
+# to 8192 frames ahead of what is heard, by design.
+set_tests_properties(test_sound_music PROPERTIES ENVIRONMENT
+  "GTEST_FILTER=-MusicTest.OutputThatWillNotOpenIsFatalWithItsText:MusicTest.LiveClockAdvancesWithWhatTheDeviceTook:MusicTest.LoopingMusicStartsOverWithoutAQuit")
+set_tests_properties(test_platform_music_stream PROPERTIES ENVIRONMENT
+  "GTEST_FILTER=-MusicStreamTest.PositionFollowsWhatTheDeviceTookEvenlyAndForward")
+# The program texts are checked by the build machine's glslangValidator, on Linux.
+set_tests_properties(test_render_program_variants PROPERTIES ENVIRONMENT "GTEST_FILTER=-ProgramTexts.*")
