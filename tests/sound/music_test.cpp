@@ -171,7 +171,9 @@ TEST_F(MusicTest, ThawedClockEndsTheShowWhenTheMusicEndsAgain) {
     ASSERT_TRUE(waitUntil([] { return streamHasEnded(musicStream); }));
     demoTime();
     freezeOrThawClock();
-    if (!streamHasEnded(musicStream)) EXPECT_EQ(quitRequested.load(), 0) << "the music plays on";
+    if (!streamHasEnded(musicStream)) {
+        EXPECT_EQ(quitRequested.load(), 0) << "the music plays on";
+    }
     ASSERT_TRUE(waitUntil([] { return quitRequested.load() != 0; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(quitRequested.load(), 1);
