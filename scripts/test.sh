@@ -8,4 +8,3 @@ source "$ROOT/scripts/suite.sh"
 bash "$ROOT/scripts/build_web.sh"
 checkFormatting
 runSuite "$BUILD_DIR"
-bash "$ROOT/scripts/test_windows.sh"

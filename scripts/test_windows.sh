@@ -24,7 +24,8 @@ export WINEPREFIX=$HOME/prefix
 export WINEARCH=win64
 # No Mono or Gecko installers on the first start; Wine's own chatter off.
 export WINEDLLOVERRIDES="mscoree=;mshtml=" WINEDEBUG=-all
-mkdir -p "$HOME"
+# The prefix folder must exist for the wine server to start in it; wineboot fills it.
+mkdir -p "$HOME" "$WINEPREFIX"
 # No sound card here: ALSA's null device takes the sound, through a pipe that takes it no
 # faster than a card plays it (the null device alone takes it at once, and Wine's sound then
 # runs about four times too fast).

@@ -5,20 +5,27 @@
 find_package(GTest REQUIRED CONFIG)
 
 add_library(ostravel_test_support STATIC ${CMAKE_SOURCE_DIR}/tests/windows/gl_test_context.cpp
-  ${CMAKE_SOURCE_DIR}/tests/support/show_resources.cpp)
+  ${CMAKE_SOURCE_DIR}/tests/support/show_resources.cpp ${CMAKE_SOURCE_DIR}/tests/support/gl_capture.cpp)
 target_include_directories(ostravel_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
 target_link_libraries(ostravel_test_support PUBLIC ostravel_core GTest::gtest)
 # The tests' few POSIX calls (setenv, mkdtemp) in the C runtime's terms, and its M_PI.
 target_compile_options(ostravel_test_support PUBLIC -include ${CMAKE_SOURCE_DIR}/tests/windows/posix_calls.h)
 target_compile_definitions(ostravel_test_support PUBLIC _USE_MATH_DEFINES)
 
+# The message box that records, compiled once and linked into every test ahead of the library.
+add_library(ostravel_message_box_recorder OBJECT ${CMAKE_SOURCE_DIR}/tests/support/message_box_recorder.cpp)
+target_link_libraries(ostravel_message_box_recorder PUBLIC ostravel_test_support)
+
 # One CTest test per executable: each Wine process costs a fraction of a second, each test case
 # would cost one. Tests run where the show runs: the build folder, which holds datafile.dat.
 function(ostravel_add_test name)
-  add_executable(${name} ${ARGN} ${CMAKE_SOURCE_DIR}/tests/support/message_box_recorder.cpp
-    $<TARGET_OBJECTS:ostravel_resources>)
-  target_link_libraries(${name} PRIVATE ostravel_test_support GTest::gtest_main)
+  add_executable(${name} ${ARGN} $<TARGET_OBJECTS:ostravel_resources>)
+  target_link_libraries(${name} PRIVATE ostravel_message_box_recorder ostravel_test_support GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+endfunction()
+# Suites that run in one process are one CTest test here as everywhere else.
+function(ostravel_add_suite_test name)
+  ostravel_add_test(${name} ${ARGN})
 endfunction()
 # Benchmarks are run by hand on the machine they measure.
 function(ostravel_add_benchmark)
@@ -27,9 +34,10 @@ endfunction()
 # Left out: the SDL and X window tests (tests/windows has the Win32 ones) with the end of the
 # music in the frame loop on SDL, glibc's allocator settings, the pack's POSIX file-mode checks, the program
 # on the X display, and the tools (the renderer, the pack's generator), which run on the build
-# machine.
+# machine (the show's figures among them: they draw through the offline renderer).
 set(OSTRAVEL_WINDOWS_SKIPPED_FRAGMENTS
-  platform/video platform/process_memory shell/window shell/end_to_end sound/music_frame_loop assets/pack)
+  platform/video platform/process_memory shell/window shell/end_to_end sound/music_frame_loop assets/pack
+  scenes/show_figures)
 foreach(dir support platform shell sound assets render text geometry metaballs particles scenes windows)
   file(GLOB fragments CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cmake)
   foreach(fragment ${fragments})

@@ -134,9 +134,10 @@ function bandPsnr(page, pngA, pngB) {
         count += 1;
       }
     }
-    const mse = squares / count;
-    return { psnr: mse === 0 ? Infinity : 10 * Math.log10((255 * 255) / mse) };
-  }, Array.from(pngA), Array.from(pngB));
+    return { mse: squares / count };
+  }, Array.from(pngA), Array.from(pngB)).then((result) => (result.error ? result
+    // Worked out here: an Infinity from identical pictures would come out of the page as null.
+    : { psnr: result.mse === 0 ? Infinity : 10 * Math.log10((255 * 255) / result.mse) }));
 }
 
 for (const [name, backEnd] of Object.entries(backEnds)) {
