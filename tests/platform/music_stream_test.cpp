@@ -284,6 +284,11 @@ std::vector<uint8_t> readFixture(const char* name) {
     return bytes;
 }
 
+// How long an open may take before it counts as the stall these streams once caused (41 to 63 s):
+// far past a real open, which takes microseconds, and past what a loaded machine or an emulated
+// system adds to it.
+constexpr int kStallSeconds = 30;
+
 // What an open on a thread of its own gave, or that it gave nothing within the wait.
 struct OpenAnswer {
     std::atomic<bool> ready{false};
@@ -330,8 +335,9 @@ TEST_F(MusicStreamTest, InfoFrameClaimingEveryFrameOpensPromptlyAtAnyRate) {
     } cases[] = {{"alone", head}, {"followed by zeros", zeros}, {"followed by noise", noise}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::shared_ptr<OpenAnswer> answer = openWithin(c.data, 10);
-        ASSERT_TRUE(answer->ready.load(std::memory_order_acquire)) << "no answer in 10 s";
+        const std::shared_ptr<OpenAnswer> answer = openWithin(c.data, kStallSeconds);
+        ASSERT_TRUE(answer->ready.load(std::memory_order_acquire))
+            << "no answer in " << kStallSeconds << " s";
         ASSERT_NE(answer->stream, nullptr) << "code " << soundError();
         EXPECT_TRUE(answer->damaged) << "a header that lies marks the stream damaged";
         // Its few real frames at 8 kHz, as 44.1 kHz frames: under half a second.
@@ -348,8 +354,8 @@ TEST_F(MusicStreamTest, InfoFrameClaimingEveryFrameOpensPromptlyAtAnyRate) {
 TEST_F(MusicStreamTest, InfoFrameFollowedByNoDecodableFrameIsAnsweredPromptly) {
     const std::vector<uint8_t> data = readFixture("info_frame_all_flags_then_no_frame.mp3");
     ASSERT_EQ(data.size(), 624u);
-    const std::shared_ptr<OpenAnswer> answer = openWithin(data, 10);
-    ASSERT_TRUE(answer->ready.load(std::memory_order_acquire)) << "no answer in 10 s";
+    const std::shared_ptr<OpenAnswer> answer = openWithin(data, kStallSeconds);
+    ASSERT_TRUE(answer->ready.load(std::memory_order_acquire)) << "no answer in " << kStallSeconds << " s";
     if (!answer->stream) {
         EXPECT_EQ(soundError(), SOUND_ERR_FILE_FORMAT);
         return;

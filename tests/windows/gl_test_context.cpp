@@ -10,6 +10,7 @@
 #include "platform/gl.h"
 #include "platform/video.h"
 #include "platform/windows/win32.h"
+#include "render/gl_errors.h"
 #include "render/program_variants.h"
 #include "render/render_state.h"
 #include "shell/app.h"
@@ -17,6 +18,11 @@
 namespace {
 PlatformWindow* testWindow = nullptr;
 PlatformContext* testContext = nullptr;
+
+// Any GL error fails the test that made it.
+void failOnGlError(const char* message) {
+    ADD_FAILURE() << "GL error: " << message;
+}
 
 void openWindow(int width, int height) {
     const WindowRequest request{
@@ -40,6 +46,7 @@ void openTestGlContext(int width, int height) {
             ADD_FAILURE() << "no WGL context";
             std::abort();
         }
+        watchGlErrors(failOnGlError);
         // As at start-up: the show's program variants exist before anything draws.
         prepareShowPrograms();
     } else if (currentWidth != width || currentHeight != height) {
