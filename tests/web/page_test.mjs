@@ -14,6 +14,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join } from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { watchPage } from './page_watch.mjs';
 
 const webDir = process.env.OSTRAVEL_WEB_DIR;
 const nativeProgram = process.env.OSTRAVEL_NATIVE;
@@ -103,19 +104,7 @@ async function openPage(path, viewport = { width: 800, height: 600 }, prepare = 
   const page = await browser.newPage();
   await page.setViewport(viewport);
   if (prepare) await prepare(page, await page.target().createCDPSession());
-  page.consoleLines = [];
-  page.on('console', (message) => page.consoleLines.push(message.text()));
-  page.on('pageerror', (error) => page.consoleLines.push('page error: ' + error.message));
-  // The tests read screenshots back through the browser's own PNG decoder.
-  await page.evaluateOnNewDocument(() => {
-    window.decodePng = async (bytes) => {
-      const bitmap = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: 'image/png' }));
-      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-      const context = canvas.getContext('2d');
-      context.drawImage(bitmap, 0, 0);
-      return { width: bitmap.width, height: bitmap.height, data: context.getImageData(0, 0, bitmap.width, bitmap.height).data };
-    };
-  });
+  await watchPage(page);
   await page.goto(origin + path);
   return page;
 }

@@ -12,6 +12,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join } from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { watchPage } from './page_watch.mjs';
 
 const webDir = process.env.OSTRAVEL_WEB_DIR;
 const nativeRenderer = process.env.OSTRAVEL_RENDER;
@@ -96,18 +97,7 @@ function desktopFrame(t) {
 async function openStill(browser, t) {
   const page = await browser.newPage();
   await page.setViewport({ width: 640, height: 480 });
-  page.consoleLines = [];
-  page.on('console', (message) => page.consoleLines.push(message.text()));
-  page.on('pageerror', (error) => page.consoleLines.push('page error: ' + error.message));
-  await page.evaluateOnNewDocument(() => {
-    window.decodePng = async (bytes) => {
-      const bitmap = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: 'image/png' }));
-      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-      const context = canvas.getContext('2d');
-      context.drawImage(bitmap, 0, 0);
-      return { width: bitmap.width, height: bitmap.height, data: context.getImageData(0, 0, bitmap.width, bitmap.height).data };
-    };
-  });
+  await watchPage(page);
   await page.goto(`${origin}/?t=${t}&freeze`);
   try {
     await page.waitForFunction((held) => window.Module && Module.calledRun && Module._showFrameTime() === held,
