@@ -6,16 +6,13 @@ checkFormatting() {
   (cd "$ROOT" && git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror)
 }
 
-# Runs the tests of one build folder, two at a time. A test that fails is run once more before the
-# run fails: the sound tests on SDL's dummy driver have been seen, once in many runs on a machine
-# loaded well beyond its two cores, to hear a half-second soundtrack end within a few milliseconds
-# of its start; until that is understood a second run tells such a moment from a fault.
+# Runs the tests of one build folder, two at a time.
 runSuite() {
   # Headless machines have no sound card: SDL's dummy driver consumes the audio in real time.
   export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
   if [[ -z "${DISPLAY:-}" ]]; then
-    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$1" --output-on-failure -j2 --repeat until-pass:2
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$1" --output-on-failure -j2
   else
-    ctest --test-dir "$1" --output-on-failure -j2 --repeat until-pass:2
+    ctest --test-dir "$1" --output-on-failure -j2
   fi
 }

@@ -86,8 +86,8 @@ void buildParticleTables(ParticleTables& tables) {
 void billboardAxes(const float* modelview, float* right, float* up) {
     right[0] = modelview[0], right[1] = modelview[4], right[2] = modelview[8];
     up[0] = modelview[1], up[1] = modelview[5], up[2] = modelview[9];
-    normalise3Divided(right);
-    normalise3Divided(up);
+    normalise3(right);
+    normalise3(up);
 }
 
 void computeDepthKeys(const float* positions, int32_t count, const Camera& camera) {

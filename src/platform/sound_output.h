@@ -1,8 +1,10 @@
 // A system's sound output, as the stream core (music_stream.cpp) drives it. Private to the
 // platform folder. Each system defines these functions in a file of its own, chosen by the build:
-// sound_output.cpp (SDL's audio device), web/sound_output.cpp (Web Audio). Everything else about
-// the music (decoding, positions, seeks, Loop, pause and the end) is the core's, so an output only
-// opens a device, feeds it and reports how far the listener has got.
+// sound_output.cpp (SDL's audio device), web/sound_output.cpp (Web Audio),
+// windows/sound_output.cpp (waveOut), silent_sound_output.cpp (no device, for programs that only
+// decode). Everything else about the music (decoding, positions, seeks, Loop, pause and the end)
+// is the core's, so an output only opens a device, feeds it and reports how far the listener has
+// got.
 //
 // The device plays one stream at a time, 16-bit stereo at kSoundMixRate. The core calls these on
 // the main thread; an output with a thread of its own calls streamFeed and streamPlayedToEnd

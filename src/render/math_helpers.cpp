@@ -96,14 +96,6 @@ void normalise3(float* v) {
     v[2] *= inverse;
 }
 
-void normalise3Divided(float* v) {
-    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (length == 0.0f) return;
-    v[0] /= length;
-    v[1] /= length;
-    v[2] /= length;
-}
-
 void cross3(const float* a, const float* b, float* out) {
     out[0] = a[1] * b[2] - a[2] * b[1];
     out[1] = a[2] * b[0] - a[0] * b[2];

@@ -35,9 +35,6 @@ void triangleNormal(const float* a, const float* b, const float* c, float* out);
 
 // In-place unit length; a zero vector stays zero.
 void normalise3(float* v);
-// The same dividing each component by the length: rounded once instead of twice, so the last bit
-// can differ from normalise3's. The camera's look-at and the sprites' axes were made with it.
-void normalise3Divided(float* v);
 // out = a x b; out may not alias a or b.
 void cross3(const float* a, const float* b, float* out);
 // Fills count successive randomFloat values in index order: the scenes' tables of randoms.

@@ -144,10 +144,10 @@ void lookAtMatrix(MatrixStack& stack, float eyeX, float eyeY, float eyeZ, float 
                   float centreZ, float upX, float upY, float upZ) {
     float forward[3] = {centreX - eyeX, centreY - eyeY, centreZ - eyeZ};
     float up[3] = {upX, upY, upZ};
-    normalise3Divided(forward);
+    normalise3(forward);
     float side[3];
     cross3(forward, up, side);
-    normalise3Divided(side);
+    normalise3(side);
     cross3(side, forward, up);
     float m[16];
     std::memcpy(m, kIdentity, sizeof kIdentity);

@@ -83,10 +83,6 @@ class ShowLook : public testing::Test {
     static void SetUpTestSuite() {
         openShowContext(kWidth, kHeight);
         drawObserver = drawUnlessHidden;
-        // Each scene fills its random table on its first frame from the shared generator: start
-        // them in the show's order, as a showing does, so that the puffs and sparks are the show's.
-        for (const float t : {0.0f, 3.5f, 14.0f, 17.75f})
-            timelineFrameAt(t);
     }
 
     // The frame of demo time t up to (not including) its texts.

@@ -1,6 +1,7 @@
 # The soundtrack and the demo clock, on MP3s encoded in the test with LAME.
-find_library(MP3LAME_LIBRARY mp3lame REQUIRED)
-ostravel_add_test(test_sound_music ${CMAKE_CURRENT_LIST_DIR}/music_test.cpp
-  ${CMAKE_SOURCE_DIR}/tests/platform/test_mp3.cpp ${CMAKE_CURRENT_LIST_DIR}/music_fixture.cpp)
-target_include_directories(test_sound_music PRIVATE ${CMAKE_SOURCE_DIR}/tests/platform)
-target_link_libraries(test_sound_music PRIVATE ${MP3LAME_LIBRARY})
+ostravel_add_test(test_sound_music ${CMAKE_CURRENT_LIST_DIR}/music_test.cpp)
+target_link_libraries(test_sound_music PRIVATE ostravel_test_music_fixture)
+
+# The soundtrack file and the started music the clock's tests share, compiled once for them.
+add_library(ostravel_test_music_fixture STATIC ${CMAKE_CURRENT_LIST_DIR}/music_fixture.cpp)
+target_link_libraries(ostravel_test_music_fixture PUBLIC ostravel_test_mp3 ostravel_test_support)

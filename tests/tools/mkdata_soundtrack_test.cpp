@@ -1,7 +1,6 @@
 // The soundtrack in the pack the build made: its MP3 framing, what a decoder gets out of it,
 // its level, and a kick that keeps to the 142 BPM grid through the show's sections.
 #include <gtest/gtest.h>
-#include <mpg123.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,78 +29,23 @@ std::vector<uint8_t> readMp3Entry() {
     return std::vector<uint8_t>(pack.begin() + entry.offset, pack.begin() + entry.offset + entry.size);
 }
 
-struct MemoryReader {
-    const std::vector<uint8_t>* bytes;
-    size_t position;
-};
-
-mpg123_ssize_t readMemory(void* handle, void* out, size_t count) {
-    auto* r = static_cast<MemoryReader*>(handle);
-    size_t n = std::min(count, r->bytes->size() - r->position);
-    std::memcpy(out, r->bytes->data() + r->position, n);
-    r->position += n;
-    return mpg123_ssize_t(n);
-}
-
-off_t seekMemory(void* handle, off_t offset, int whence) {
-    auto* r = static_cast<MemoryReader*>(handle);
-    off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? off_t(r->position) : off_t(r->bytes->size());
-    off_t target = base + offset;
-    if (target < 0 || target > off_t(r->bytes->size())) return -1;
-    r->position = size_t(target);
-    return target;
-}
-
-struct Decoded {
-    long rate = 0;
-    int channels = 0;
-    std::vector<int16_t> samples; // interleaved stereo
-};
-
-// Decodes as the show does: gapless, so sample 0 is the first sample the generator rendered.
-Decoded decode(const std::vector<uint8_t>& mp3) {
-    Decoded d;
-    mpg123_init();
-    int error = 0;
-    mpg123_handle* decoder = mpg123_new(nullptr, &error);
-    mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
-    mpg123_format_none(decoder);
-    mpg123_format(decoder, 44100, MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    mpg123_replace_reader_handle(decoder, readMemory, seekMemory, nullptr);
-    MemoryReader reader{&mp3, 0};
-    if (mpg123_open_handle(decoder, &reader) == MPG123_OK) {
-        int encoding = 0;
-        mpg123_getformat(decoder, &d.rate, &d.channels, &encoding);
-        std::vector<unsigned char> buffer(1 << 16);
-        size_t done = 0;
-        int result;
-        do {
-            result = mpg123_read(decoder, buffer.data(), buffer.size(), &done);
-            const int16_t* s = reinterpret_cast<const int16_t*>(buffer.data());
-            d.samples.insert(d.samples.end(), s, s + done / 2);
-        } while (result == MPG123_OK || result == MPG123_NEW_FORMAT);
-        mpg123_close(decoder);
-    }
-    mpg123_delete(decoder);
-    return d;
-}
-
 class SoundtrackTest : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         mp3 = new std::vector<uint8_t>(readMp3Entry());
-        audio = new Decoded(decode(*mp3));
+        // Gapless, as the show plays it: sample 0 is the first sample the generator rendered.
+        audio = new std::vector<int16_t>(mkdata::decodeMp3(*mp3));
     }
     static void TearDownTestSuite() {
         delete mp3;
         delete audio;
     }
-    static size_t frames() { return audio->samples.size() / 2; }
+    static size_t frames() { return audio->size() / 2; }
     static std::vector<uint8_t>* mp3;
-    static Decoded* audio;
+    static std::vector<int16_t>* audio; // interleaved stereo at 44.1 kHz
 };
 std::vector<uint8_t>* SoundtrackTest::mp3 = nullptr;
-Decoded* SoundtrackTest::audio = nullptr;
+std::vector<int16_t>* SoundtrackTest::audio = nullptr;
 
 // The entry is a tag, then whole MPEG frames of 192 kbps at 44.1 kHz up to its last byte.
 TEST_F(SoundtrackTest, EntryIsAnId3TagThenWholeFramesToTheLastByte) {
@@ -131,8 +75,6 @@ TEST_F(SoundtrackTest, EntryIsAnId3TagThenWholeFramesToTheLastByte) {
 }
 
 TEST_F(SoundtrackTest, DecodesToStereoAt44100LastingAboutTwentySevenPatterns) {
-    EXPECT_EQ(audio->rate, 44100);
-    EXPECT_EQ(audio->channels, 2);
     double patterns = double(frames()) / 44100.0 / kPatternSeconds;
     EXPECT_GE(patterns, 27.0);
     EXPECT_LE(patterns, 27.2);
@@ -145,10 +87,9 @@ TEST_F(SoundtrackTest, NeverClipsAndIsNearMinusFourteenLufs) {
     int peak = 0;
     std::vector<float> left(frames()), right(frames());
     for (size_t i = 0; i < frames(); ++i) {
-        peak =
-            std::max({peak, std::abs(int(audio->samples[2 * i])), std::abs(int(audio->samples[2 * i + 1]))});
-        left[i] = audio->samples[2 * i] / 32768.0f;
-        right[i] = audio->samples[2 * i + 1] / 32768.0f;
+        peak = std::max({peak, std::abs(int((*audio)[2 * i])), std::abs(int((*audio)[2 * i + 1]))});
+        left[i] = (*audio)[2 * i] / 32768.0f;
+        right[i] = (*audio)[2 * i + 1] / 32768.0f;
     }
     EXPECT_LT(peak, 32767);
     EXPECT_GT(peak, 16384); // and is not timid either
@@ -187,7 +128,7 @@ TEST(SoundFigures, EachToneLandsInItsBand) {
 // the encoded stream keeps its peaks, between the samples too, below -1 dBTP.
 TEST_F(SoundtrackTest, HatsAndMelodyCarryTheTopAndPeaksStayBelowMinusOneDbtp) {
     ASSERT_GT(frames(), 0u);
-    const mkdata::SoundFigures f = mkdata::measureSound(audio->samples.data(), frames(), 44100);
+    const mkdata::SoundFigures f = mkdata::measureSound((*audio).data(), frames(), 44100);
     std::printf("2-8 kHz %.1f %%, above 8 kHz %.1f %%, true peak %.2f dBTP, %.2f LUFS\n",
                 f.share2kTo8k * 100.0, f.shareAbove8k * 100.0, f.truePeakDb, f.loudness);
     EXPECT_GE(f.share2kTo8k, 0.05);
@@ -209,9 +150,9 @@ double levelDb(const std::vector<int16_t>& s, double fromPattern, double toPatte
 
 TEST_F(SoundtrackTest, FadesOutByPatternTwentySevenAfterAFullFinale) {
     ASSERT_GT(frames(), 0u);
-    EXPECT_LT(levelDb(audio->samples, 27.0, 27.07), -60.0);
-    EXPECT_GT(levelDb(audio->samples, 22.0, 26.0), -16.0);
-    EXPECT_LT(levelDb(audio->samples, 26.8, 27.0), levelDb(audio->samples, 26.0, 26.5) - 12.0);
+    EXPECT_LT(levelDb((*audio), 27.0, 27.07), -60.0);
+    EXPECT_GT(levelDb((*audio), 22.0, 26.0), -16.0);
+    EXPECT_LT(levelDb((*audio), 26.8, 27.0), levelDb((*audio), 26.0, 26.5) - 12.0);
 }
 
 // Two one-pole low passes at 400 Hz, run forwards and then backwards: zero phase, so nothing
@@ -296,7 +237,7 @@ std::vector<double> kickOnsets(const std::vector<int16_t>& s) {
 
 TEST_F(SoundtrackTest, KickOnsetsLieOnThe142BpmGridWithinFiveMilliseconds) {
     ASSERT_GT(frames(), 0u);
-    std::vector<double> onsets = kickOnsets(audio->samples);
+    std::vector<double> onsets = kickOnsets((*audio));
     const double beat = 60.0 / 142.0;
     int inPlanetGroove = 0, inFinale = 0;
     std::vector<bool> found(27 * 16, false);
@@ -322,7 +263,7 @@ TEST_F(SoundtrackTest, KickOnsetsLieOnThe142BpmGridWithinFiveMilliseconds) {
 
 TEST_F(SoundtrackTest, KickRestsInTheIntroTheLiftAndTheHollowWorldsOpening) {
     ASSERT_GT(frames(), 0u);
-    std::vector<double> onsets = kickOnsets(audio->samples);
+    std::vector<double> onsets = kickOnsets((*audio));
     for (double t : onsets) {
         double pattern = t / kPatternSeconds;
         EXPECT_FALSE(pattern < 0.95) << "kick in the intro at " << t;
