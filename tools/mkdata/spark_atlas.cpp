@@ -33,22 +33,28 @@ Cell cellAt(int column, int row, double x, double y) {
         // glows lilac instead of turning white.
         double n = fractalNoise(x * 2.4 + 7.0 + column * 13.0, y * 2.4 + 1.0, 2.5, 5, 0.55, 907);
         if (column == 0) {
-            // A soft lilac cloud puff.
-            double d = smoothstep(0.0, 1.0, 1.0 - r * (2.0 - 0.8 * n)) * window(r);
+            // A soft lilac cloud puff, small in its cell: late in the scene it cross-fades into
+            // the bubble, and whatever is left of it veils the dive into the glass cube.
+            double d = smoothstep(0.0, 1.0, 1.0 - r * (2.6 - 0.9 * n)) * window(r);
             Rgb c = lerp(Rgb{0.36f, 0.24f, 0.66f}, Rgb{0.86f, 0.58f, 0.88f}, float(smoothstep(0.1, 0.9, d)));
-            return {c, d * 0.30};
+            return {c, d * 0.26};
         }
-        // The changed picture: the puff condenses into a golden bubble, a dark rim, lit along its
-        // upper arc, round a clear middle, with a glint. The camera dives through
-        // hundreds of them: clear middles keep the view open, and the rims, drawn large as they
-        // pass, sweep across it as arcs of light and shade instead of a flat orange veil.
-        double rim = detExp(-((r - 0.44) * (r - 0.44)) / 0.0015);
-        double inner = detExp(-((r - 0.40) * (r - 0.40)) / 0.0012);
-        double arc = smoothstep(-0.1, -0.5, y) * rim; // the upper arc catches the light
-        double glint = detExp(-((x + 0.16) * (x + 0.16) + (y + 0.26) * (y + 0.26)) / 0.004);
-        double d = clamp01(rim * 0.55 + inner * 0.25 + glint * 0.5) * window(r);
-        double light = clamp01(arc * 1.2 + glint * 1.5);
-        Rgb c = lerp(Rgb{0.16f, 0.05f, 0.03f}, Rgb{1.0f, 0.86f, 0.55f}, float(light));
+        // The changed picture: the puff condenses into a golden bubble, a thin rim that is bright
+        // along its lit upper arc and fades to a faint amber below, round a middle that is wholly
+        // clear, with a glint. The camera dives through hundreds of them into the glass cube, and a
+        // view crosses dozens: even a faint veil inside each would pile up into a beige haze, so
+        // only the rims and the glint cover anything, nothing of them is dark, and the cube stays
+        // in sight behind a scatter of lit arcs.
+        constexpr double kRadius = 0.28;
+        double rim = detExp(-((r - kRadius) * (r - kRadius)) / 0.0005);
+        double lit = smoothstep(0.25, -0.45, y / kRadius); // the upper arc catches the light
+        double glint = detExp(-((x + 0.12) * (x + 0.12) + (y + 0.17) * (y + 0.17)) / 0.0025);
+        double d = clamp01(rim * (0.03 + 0.47 * lit) + glint * 0.8) * window(r);
+        double light = clamp01(lit * rim * 1.2 + glint * 1.5);
+        // Off the rim the colour is the puff's own, so that what is left of the puff while it
+        // turns into the bubble keeps its lilac instead of washing the view in beige.
+        Rgb c = lerp(Rgb{0.36f, 0.24f, 0.66f}, Rgb{0.80f, 0.52f, 0.26f}, float(clamp01(rim * 1.5)));
+        c = lerp(c, Rgb{1.0f, 0.90f, 0.62f}, float(light));
         (void)n;
         return {c, d};
     }
