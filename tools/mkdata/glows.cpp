@@ -93,7 +93,7 @@ PuffSample puffAt(double x, double y) {
     if (top < 0) return {Rgb{0.03f, 0.04f, 0.12f}, 0.0};
     // Small lumps on every lobe so that a close puff still shows some texture.
     const double lumps = fractalNoise(x * 9.0 + 2.0 + top * 3.1, y * 9.0 + 5.0, 3.5, 3, 0.5, 315);
-    const double bx = topNx + (lumps - 0.5) * 1.0, by = topNy + (lumps - 0.5) * 0.8;
+    const double bx = topNx + (lumps - 0.5) * 2.0, by = topNy + (lumps - 0.5) * 1.6;
     const double nlen = std::sqrt(bx * bx + by * by + topNz * topNz);
     // Light from above left and in front; wrapped, so the shadow side keeps a little colour.
     constexpr double lx = -0.40, ly = -0.50, lz = 0.768;
