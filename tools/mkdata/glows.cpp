@@ -98,13 +98,26 @@ PuffSample puffAt(double x, double y) {
     // Light from above left and in front; wrapped, so the shadow side keeps a little colour.
     constexpr double lx = -0.40, ly = -0.50, lz = 0.768;
     const double lambert = clamp01(((bx * lx + by * ly + topNz * lz) / nlen + 0.25) / 1.25);
-    const double rim = detPow(1.0 - topNz, 3.0) * smoothstep(-0.3, 0.6, -(topNx * lx + topNy * ly));
+    const double rim = detPow(1.0 - topNz, 2.5) * smoothstep(-0.3, 0.6, -(topNx * lx + topNy * ly));
+    // A glint where each lobe's smooth surface mirrors the light towards the viewer.
+    const double hx = lx, hy = ly, hz = lz + 1.0;
+    const double hlen = std::sqrt(hx * hx + hy * hy + hz * hz);
+    const double glint = detPow(clamp01((topNx * hx + topNy * hy + topNz * hz) / hlen), 60.0);
     // The body's tones stay near the cloud's average brightness, so that a puff filling the view
     // as it rushes past the camera hardly changes the frame's brightness; the rim and the outline
-    // carry the contrast.
-    const Rgb shadow{0.22f, 0.26f, 0.55f}, lit{0.68f, 0.74f, 0.95f}, rimLight{0.96f, 0.98f, 1.0f};
-    Rgb colour = lerp(shadow, lit, float(lambert));
-    colour = lerp(colour, rimLight, float(clamp01(rim * 0.8)));
+    // carry the contrast. The lobes differ in hue (lilac, rose, sea blue) at the same brightness,
+    // and as every puff is turned by its own angle, no two puffs in the cloud look alike.
+    struct Tint {
+        Rgb shadow, lit;
+    };
+    constexpr Tint kTints[] = {{{0.22f, 0.26f, 0.55f}, {0.68f, 0.74f, 0.95f}},
+                               {{0.36f, 0.20f, 0.55f}, {0.80f, 0.66f, 0.95f}},
+                               {{0.12f, 0.31f, 0.50f}, {0.58f, 0.80f, 0.92f}}};
+    constexpr int kLobeTints[] = {0, 1, 2, 2, 0, 1};
+    const Tint& tint = kTints[kLobeTints[top]];
+    const Rgb rimLight{0.96f, 0.98f, 1.0f};
+    Rgb colour = lerp(tint.shadow, tint.lit, float(lambert));
+    colour = lerp(colour, rimLight, float(clamp01(rim * 1.0 + glint * 0.9)));
     // Dark outline round the cluster, dark creases where a lobe lies over another.
     const double outline = 1.0 - smoothstep(0.014, 0.032, inside);
     // The crease is a band on both sides of the line where two lobes meet, wide enough to hide
