@@ -48,8 +48,8 @@ Cell cellAt(int column, int row, double x, double y) {
         constexpr double kRadius = 0.28;
         double rim = detExp(-((r - kRadius) * (r - kRadius)) / 0.0005);
         double lit = smoothstep(0.25, -0.45, y / kRadius); // the upper arc catches the light
-        double glint = detExp(-((x + 0.12) * (x + 0.12) + (y + 0.17) * (y + 0.17)) / 0.0025);
-        double d = clamp01(rim * (0.03 + 0.47 * lit) + glint * 0.8) * window(r);
+        double glint = detExp(-((x + 0.12) * (x + 0.12) + (y + 0.17) * (y + 0.17)) / 0.0012);
+        double d = clamp01(rim * (0.03 + 0.37 * lit) + glint * 0.6) * window(r);
         double light = clamp01(lit * rim * 1.2 + glint * 1.5);
         // Off the rim the colour is the puff's own, so that what is left of the puff while it
         // turns into the bubble keeps its lilac instead of washing the view in beige.
@@ -59,24 +59,27 @@ Cell cellAt(int column, int row, double x, double y) {
         return {c, d};
     }
     case 1: {
-        // A spark: a hot point with a glow and faint cross rays.
+        // A spark: a hot point with a small glow and faint cross rays. Fifteen hundred of them
+        // twinkle round the centre, so each is kept small and dim: the glass cube is what the
+        // eye should hold on to.
         double core = detExp(-r * r / (column == 0 ? 0.01 : 0.02));
-        double glow = detExp(-r * r / 0.12) * 0.6;
-        double rays = detExp(-std::fabs(x) * 40.0) * detExp(-std::fabs(y) * 3.0) +
-                      detExp(-std::fabs(y) * 40.0) * detExp(-std::fabs(x) * 3.0);
-        double a = clamp01(core + glow + rays * 0.5) * window(r);
+        double glow = detExp(-r * r / 0.05) * 0.3;
+        double rays = detExp(-std::fabs(x) * 40.0) * detExp(-std::fabs(y) * 5.0) +
+                      detExp(-std::fabs(y) * 40.0) * detExp(-std::fabs(x) * 5.0);
+        double a = clamp01(core + glow + rays * 0.25) * window(r);
         Rgb c = lerp(Rgb{0.35f, 0.80f, 1.0f}, Rgb{1.0f, 1.0f, 1.0f}, float(clamp01(core + rays * 0.3)));
         return {c, a};
     }
     case 2: {
-        // A four-pointed golden star; the second column turns it by 45 degrees.
+        // A small filled diamond, the second shape of the sparks strung along the curves: they
+        // flicker between it and the hollow diamond below, one signature shape in two states
+        // instead of two shapes fighting for the eye. The second column turns it by 45 degrees.
         double turn = column == 0 ? 0.0 : kPi * 0.25;
-        double k = std::fabs(detCos(2.0 * (angle + turn)));
-        double spikes = k * k * k * k * k * k;
-        double edge = 0.18 + 0.72 * spikes;
-        double a = (1.0 - smoothstep(edge - 0.08, edge, r)) * window(r);
-        a = clamp01(a + detExp(-r * r / 0.03));
-        Rgb c = lerp(Rgb{1.0f, 0.62f, 0.10f}, Rgb{1.0f, 1.0f, 0.80f}, float(1.0 - smoothstep(0.0, 0.5, r)));
+        double u = x * detCos(turn) - y * detSin(turn), v = x * detSin(turn) + y * detCos(turn);
+        double d = std::fabs(u) + std::fabs(v);
+        double a = (1.0 - smoothstep(0.30, 0.38, d)) * window(r);
+        a = clamp01(a + detExp(-r * r / 0.02) * 0.5);
+        Rgb c = lerp(Rgb{0.90f, 0.25f, 0.70f}, Rgb{1.0f, 0.85f, 0.95f}, float(1.0 - smoothstep(0.0, 0.3, d)));
         return {c, a};
     }
     default: {
