@@ -71,7 +71,7 @@ Cell cellAt(int column, int row, double x, double y) {
         return {c, a};
     }
     case 2: {
-        // A small filled diamond, the second shape of the sparks strung along the curves: they
+        // A small filled teal diamond, the second shape of the sparks strung along the curves: they
         // flicker between it and the hollow diamond below, one signature shape in two states
         // instead of two shapes fighting for the eye. The second column turns it by 45 degrees.
         double turn = column == 0 ? 0.0 : kPi * 0.25;
@@ -79,16 +79,17 @@ Cell cellAt(int column, int row, double x, double y) {
         double d = std::fabs(u) + std::fabs(v);
         double a = (1.0 - smoothstep(0.30, 0.38, d)) * window(r);
         a = clamp01(a + detExp(-r * r / 0.02) * 0.5);
-        Rgb c = lerp(Rgb{0.90f, 0.25f, 0.70f}, Rgb{1.0f, 0.85f, 0.95f}, float(1.0 - smoothstep(0.0, 0.3, d)));
+        Rgb c = lerp(Rgb{0.10f, 0.75f, 0.85f}, Rgb{0.85f, 1.0f, 1.0f}, float(1.0 - smoothstep(0.0, 0.3, d)));
         return {c, a};
     }
     default: {
-        // A hollow diamond in magenta; the second column is a ring.
+        // A thin hollow diamond in teal, which stands out against the orange columns instead of
+        // fighting them; the second column is a ring.
         double d = column == 0 ? std::fabs(x) + std::fabs(y) : r;
-        double band = 1.0 - smoothstep(0.07, 0.14, std::fabs(d - 0.55));
-        double a = clamp01(band + detExp(-r * r / 0.02) * 0.7) * window(r);
-        Rgb c =
-            lerp(Rgb{0.95f, 0.20f, 0.75f}, Rgb{1.0f, 0.85f, 1.0f}, float(band * 0.4 + detExp(-r * r / 0.02)));
+        double band = 1.0 - smoothstep(0.035, 0.08, std::fabs(d - 0.55));
+        double a = clamp01(band * 0.85 + detExp(-r * r / 0.015) * 0.6) * window(r);
+        Rgb c = lerp(Rgb{0.08f, 0.72f, 0.85f}, Rgb{0.85f, 1.0f, 1.0f},
+                     float(band * 0.3 + detExp(-r * r / 0.015)));
         return {c, a};
     }
     }
