@@ -139,4 +139,24 @@ TEST_F(ShowFigures, WatchedStretchesShowStructure) {
     }
 }
 
+// Inside the puff cloud the camera flies through the puffs: one rushing past fills the view for a
+// frame or two. Drawn every 1/64 pattern, as a screen shows it, no frame may jump in brightness out
+// of the drift around it unless a beat falls in that jump.
+TEST_F(ShowFigures, PuffCloudHasNoPopsOffTheBeat) {
+    constexpr double kFrom = 3.2, kTo = 3.7, kStep = 1.0 / 64.0;
+    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
+    std::vector<double> times, means;
+    for (double t = kFrom; t <= kTo + 1e-9; t += kStep) {
+        renderShowFrame(float(t), pixels.data());
+        times.push_back(t);
+        means.push_back(look::measureFrame(pixels.data(), kWidth, kHeight).meanLuminance);
+    }
+    for (const int i : look::findPops(means)) {
+        const double a = times[size_t(i)], b = times[size_t(i) + 1];
+        std::printf("jump %.4f -> %.4f: %+.3f\n", a, b, means[size_t(i) + 1] - means[size_t(i)]);
+        EXPECT_TRUE(look::jumpIsOnTheBeat(a, b)) << "brightness pop off the beat from " << a << " to " << b
+                                                 << ": " << means[size_t(i) + 1] - means[size_t(i)];
+    }
+}
+
 } // namespace

@@ -177,9 +177,10 @@ double changedShare(const Frame& a, const Frame& b) {
 }
 
 // The pixels the glass cube (with the small cubes in it) changes in the frame, against the pixels
-// it changes when no sprite is drawn: the share of the cube a viewer sees through the puffs.
+// it changes when no sprite is drawn: the share of the cube a viewer sees through the puffs, as
+// they turn into bubbles and the camera dives through them into the cube.
 TEST_F(ShowLook, GlassCubeShowsThroughThePuffShell) {
-    const float times[] = {16.75f, 17.0f};
+    const float times[] = {16.75f, 17.0f, 17.4375f, 17.5f};
     auto cubeChanges = [](float t) {
         timelineFrameAt(t);
         const Frame withCube = readFrame();
@@ -196,7 +197,7 @@ TEST_F(ShowLook, GlassCubeShowsThroughThePuffShell) {
         ASSERT_GT(footprint, 0.005) << "the cube is not in view at t = " << t;
         std::printf("glass cube at %.4g: changes %.2f %% of the frame, %.0f %% of its own %.2f %%\n", t,
                     seen * 100.0, seen / footprint * 100.0, footprint * 100.0);
-        EXPECT_GE(seen / footprint, 0.6) << "t = " << t;
+        EXPECT_GE(seen / footprint, 0.85) << "t = " << t;
     }
 }
 

@@ -46,50 +46,86 @@ AtmosSample atmosAt(double x, double y) {
     return {colour, alpha};
 }
 
-// A cumulus puff: a ring of lumpy lobes round a clear middle, each lobe bright in its heart and
-// deep blue where it thins out and a screen full of them
-// still reads as a cloud with depth. The middle is the thinnest part: the camera flies through
-// the cloud, and a puff passing close by fills the view with its middle, which then veils the
-// picture a little instead of changing its brightness at a stroke.
+// A cumulus puff: a tight cluster of round lobes, each shaded as a lit ball with a bright rim, a
+// dark outline round the whole cluster and dark creases where one lobe lies over another, so that
+// a screen full of them reads as a heap of bodies rather than as fog. The cluster fills only the
+// middle of the sprite: the camera flies through the cloud, and a puff that passes close by fills
+// the view with whatever part of its sprite lies ahead; mostly that is clear space, so puffs that
+// rush past or are cut off by the near plane seldom change the frame's brightness at a stroke.
 struct PuffSample {
     Rgb colour;
     double alpha;
 };
 
-double puffLobes(double x, double y) {
-    constexpr int kLobes = 5;
-    double clear = 1.0;
-    for (int k = 0; k < kLobes; ++k) {
-        const double angle = kTwoPi * (k + 0.15 * detSin(k * 2.3)) / kLobes;
-        const double reach = 0.27 + 0.09 * detSin(k * 1.7 + 0.4);
-        const double radius = 0.35 + 0.07 * detCos(k * 2.9);
-        const double dx = x - reach * detCos(angle), dy = y - reach * detSin(angle);
-        const double q = (dx * dx + dy * dy) / (radius * radius);
-        const double ball = q < 1.0 ? (1.0 - q) * (1.0 - q) : 0.0;
-        clear *= 1.0 - ball;
-    }
-    const double r2 = x * x + y * y;
-    // The middle is clear: a close puff opens round the camera instead of veiling the view.
-    return clamp01(1.0 - clear) * smoothstep(0.01, 0.10, r2);
-}
+struct PuffLobe {
+    double x, y, radius, depth;
+};
 
-double puffDensity(double x, double y) {
-    const double n = fractalNoise(x * 2.6 + 11.0, y * 2.6 + 3.0, 0.5, 4, 0.5, 313);
-    const double r = std::sqrt(x * x + y * y);
-    const double raw = puffLobes(x, y) * smoothstep(0.2, 0.75, n) * 1.6;
-    return (1.0 - detExp(-2.2 * raw)) * edgeWindow(r);
-}
+constexpr PuffLobe kPuffLobes[] = {
+    {0.00, 0.02, 0.21, 0.00},   {-0.19, 0.08, 0.15, -0.04}, {0.18, 0.10, 0.15, -0.03},
+    {-0.07, -0.15, 0.15, 0.02}, {0.11, -0.14, 0.13, 0.02},  {0.02, 0.21, 0.12, -0.06},
+};
 
 PuffSample puffAt(double x, double y) {
-    const double d = puffDensity(x, y);
-    // Lit from the front: the lumps of each lobe catch the light, the creases between them and
-    // the thin parts round the edges stay a deep, see-through blue. The same all round, since every
-    // puff is drawn turned by an angle of its own. The lumps are small enough that a puff passing
-    // close to the camera still shows a few of them.
-    const double lumps = fractalNoise(x * 6.0 + 2.0, y * 6.0 + 5.0, 3.5, 2, 0.45, 315);
-    const double light = smoothstep(0.15, 0.85, d) * smoothstep(0.32, 0.70, lumps);
-    const Rgb shade{0.05f, 0.07f, 0.24f}, lit{0.66f, 0.76f, 1.00f};
-    return {lerp(shade, lit, float(light)), clamp01(d * 0.75)};
+    // The lobe seen at this point is the one whose surface stands highest towards the viewer.
+    int top = -1, covering = 0;
+    double topHeight = -1e9, secondHeight = -1e9, topNx = 0.0, topNy = 0.0, topNz = 1.0, inside = 0.0;
+    for (const PuffLobe& lobe : kPuffLobes) {
+        const double dx = (x - lobe.x) / lobe.radius, dy = (y - lobe.y) / lobe.radius;
+        const double q = dx * dx + dy * dy;
+        // How far inside the lobe's outline the point lies, in sprite units.
+        const double depthInside = (1.0 - std::sqrt(q)) * lobe.radius;
+        if (depthInside > inside) inside = depthInside;
+        if (q >= 1.0) continue;
+        ++covering;
+        const double nz = std::sqrt(1.0 - q);
+        const double height = lobe.depth + lobe.radius * nz;
+        if (height > topHeight) {
+            secondHeight = topHeight;
+            topHeight = height;
+            top = int(&lobe - kPuffLobes);
+            topNx = dx, topNy = dy, topNz = nz;
+        } else if (height > secondHeight) {
+            secondHeight = height;
+        }
+    }
+    const double alpha = 0.95 * smoothstep(0.0, 0.03, inside);
+    if (top < 0) return {Rgb{0.03f, 0.04f, 0.12f}, 0.0};
+    // Small lumps on every lobe so that a close puff still shows some texture.
+    const double lumps = fractalNoise(x * 9.0 + 2.0 + top * 3.1, y * 9.0 + 5.0, 3.5, 3, 0.5, 315);
+    const double bx = topNx + (lumps - 0.5) * 2.0, by = topNy + (lumps - 0.5) * 1.6;
+    const double nlen = std::sqrt(bx * bx + by * by + topNz * topNz);
+    // Light from above left and in front; wrapped, so the shadow side keeps a little colour.
+    constexpr double lx = -0.40, ly = -0.50, lz = 0.768;
+    const double lambert = clamp01(((bx * lx + by * ly + topNz * lz) / nlen + 0.25) / 1.25);
+    const double rim = detPow(1.0 - topNz, 2.5) * smoothstep(-0.3, 0.6, -(topNx * lx + topNy * ly));
+    // A glint where each lobe's smooth surface mirrors the light towards the viewer.
+    const double hx = lx, hy = ly, hz = lz + 1.0;
+    const double hlen = std::sqrt(hx * hx + hy * hy + hz * hz);
+    const double glint = detPow(clamp01((topNx * hx + topNy * hy + topNz * hz) / hlen), 60.0);
+    // The body's tones stay near the cloud's average brightness, so that a puff filling the view
+    // as it rushes past the camera hardly changes the frame's brightness; the rim and the outline
+    // carry the contrast. The lobes differ in hue (lilac, rose, sea blue) at the same brightness,
+    // and as every puff is turned by its own angle, no two puffs in the cloud look alike.
+    struct Tint {
+        Rgb shadow, lit;
+    };
+    constexpr Tint kTints[] = {{{0.22f, 0.26f, 0.55f}, {0.68f, 0.74f, 0.95f}},
+                               {{0.36f, 0.20f, 0.55f}, {0.80f, 0.66f, 0.95f}},
+                               {{0.12f, 0.31f, 0.50f}, {0.58f, 0.80f, 0.92f}}};
+    constexpr int kLobeTints[] = {0, 1, 2, 2, 0, 1};
+    const Tint& tint = kTints[kLobeTints[top]];
+    const Rgb rimLight{0.96f, 0.98f, 1.0f};
+    Rgb colour = lerp(tint.shadow, tint.lit, float(lambert));
+    colour = lerp(colour, rimLight, float(clamp01(rim * 1.0 + glint * 0.9)));
+    // Dark outline round the cluster, dark creases where a lobe lies over another.
+    const double outline = 1.0 - smoothstep(0.014, 0.032, inside);
+    // The crease is a band on both sides of the line where two lobes meet, wide enough to hide
+    // the step in shading from one lobe to the next.
+    const double crease = covering > 1 ? 1.0 - smoothstep(0.0, 0.02, topHeight - secondHeight) : 0.0;
+    const Rgb ink{0.02f, 0.03f, 0.10f};
+    colour = lerp(colour, ink, float(clamp01(outline * 0.85 + crease * 0.7)));
+    return {colour, alpha};
 }
 
 } // namespace
@@ -144,19 +180,23 @@ Image makeAtmosImage() {
     return image;
 }
 
+// Drawn large: a puff passing the camera shows its lobes magnified many times, and the creases
+// and outline must stay smooth curves there.
+constexpr int kPuffSize = 256;
+
 Image makePuffColourImage() {
-    Image image = makeImage(128, 128);
+    Image image = makeImage(kPuffSize, kPuffSize);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
-            setPixel(image, x, y, puffAt(unitX(x, 128), unitX(y, 128)).colour);
+            setPixel(image, x, y, puffAt(unitX(x, kPuffSize), unitX(y, kPuffSize)).colour);
     return image;
 }
 
 Image makePuffAlphaImage() {
-    Image image = makeImage(128, 128);
+    Image image = makeImage(kPuffSize, kPuffSize);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
-            setPixel(image, x, y, grey(float(puffAt(unitX(x, 128), unitX(y, 128)).alpha)));
+            setPixel(image, x, y, grey(float(puffAt(unitX(x, kPuffSize), unitX(y, kPuffSize)).alpha)));
     return image;
 }
 

@@ -23,8 +23,8 @@ inline constexpr int kImageCount = 28;
 inline constexpr ImageSpec kImageSpecs[kImageCount] = {
     {"data/atmopart3_a.jpg", 256, 512, 2, 4, "data/atmopart3_c.jpg", kSoftStyle},
     {"data/atmopart3_c.jpg", 256, 512, 2, 4, nullptr, kSoftStyle},
-    {"data/atmopart_a.jpg", 128, 128, 1, 1, "data/atmopart_c.jpg", kSoftStyle},
-    {"data/atmopart_c.jpg", 128, 128, 1, 1, nullptr, kSoftStyle},
+    {"data/atmopart_a.jpg", 256, 256, 1, 1, "data/atmopart_c.jpg", kSoftStyle},
+    {"data/atmopart_c.jpg", 256, 256, 1, 1, nullptr, kSoftStyle},
     {"data/atmos.jpg", 256, 256, 1, 1, nullptr, kSoftStyle},
     {"data/atmos_a.jpg", 256, 256, 1, 1, "data/atmos_c.jpg", kSoftStyle},
     {"data/atmos_c.jpg", 256, 256, 1, 1, nullptr, kSoftStyle},

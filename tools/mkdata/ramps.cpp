@@ -44,16 +44,15 @@ constexpr RampStop kDesertStops[] = {
 
 // The hollow planet: bases (v = 1) sink into darkness, long columns glow at their tips.
 constexpr RampStop kInsideStops[] = {
-    {0.00f, {0.85f, 1.00f, 1.00f}}, {0.18f, {1.00f, 0.88f, 0.45f}}, {0.38f, {0.98f, 0.48f, 0.16f}},
+    {0.00f, {0.66f, 0.80f, 0.80f}}, {0.18f, {0.82f, 0.64f, 0.24f}}, {0.38f, {0.84f, 0.36f, 0.08f}},
     {0.60f, {0.62f, 0.12f, 0.42f}}, {0.82f, {0.22f, 0.04f, 0.28f}}, {1.00f, {0.05f, 0.01f, 0.08f}},
 };
 
 // Sphere ramps are read diagonally, v = (x + y + 2) / 4: v = 1 is the lit upper-right side.
+// A soft terminator across the middle shades each ball like a lit body rather than a flat disc.
 constexpr RampStop kCloudStops[] = {
-    {0.00f, {0.12f, 0.08f, 0.32f}},
-    {0.35f, {0.40f, 0.42f, 0.82f}},
-    {0.70f, {0.86f, 0.82f, 0.96f}},
-    {1.00f, {1.00f, 0.98f, 0.90f}},
+    {0.00f, {0.12f, 0.08f, 0.32f}}, {0.38f, {0.32f, 0.32f, 0.72f}}, {0.50f, {0.66f, 0.66f, 0.96f}},
+    {0.76f, {0.92f, 0.90f, 1.00f}}, {1.00f, {1.00f, 0.98f, 0.90f}},
 };
 
 constexpr RampStop kAtomStops[] = {

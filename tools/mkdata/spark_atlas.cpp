@@ -33,53 +33,63 @@ Cell cellAt(int column, int row, double x, double y) {
         // glows lilac instead of turning white.
         double n = fractalNoise(x * 2.4 + 7.0 + column * 13.0, y * 2.4 + 1.0, 2.5, 5, 0.55, 907);
         if (column == 0) {
-            // A soft lilac cloud puff.
-            double d = smoothstep(0.0, 1.0, 1.0 - r * (2.0 - 0.8 * n)) * window(r);
+            // A soft lilac cloud puff, small in its cell: late in the scene it cross-fades into
+            // the bubble, and whatever is left of it veils the dive into the glass cube.
+            double d = smoothstep(0.0, 1.0, 1.0 - r * (2.6 - 0.9 * n)) * window(r);
             Rgb c = lerp(Rgb{0.36f, 0.24f, 0.66f}, Rgb{0.86f, 0.58f, 0.88f}, float(smoothstep(0.1, 0.9, d)));
-            return {c, d * 0.30};
+            return {c, d * 0.26};
         }
-        // The changed picture: the puff condenses into a golden bubble, a dark rim, lit along its
-        // upper arc, round a clear middle, with a glint. The camera dives through
-        // hundreds of them: clear middles keep the view open, and the rims, drawn large as they
-        // pass, sweep across it as arcs of light and shade instead of a flat orange veil.
-        double rim = detExp(-((r - 0.44) * (r - 0.44)) / 0.0015);
-        double inner = detExp(-((r - 0.40) * (r - 0.40)) / 0.0012);
-        double arc = smoothstep(-0.1, -0.5, y) * rim; // the upper arc catches the light
-        double glint = detExp(-((x + 0.16) * (x + 0.16) + (y + 0.26) * (y + 0.26)) / 0.004);
-        double d = clamp01(rim * 0.55 + inner * 0.25 + glint * 0.5) * window(r);
-        double light = clamp01(arc * 1.2 + glint * 1.5);
-        Rgb c = lerp(Rgb{0.16f, 0.05f, 0.03f}, Rgb{1.0f, 0.86f, 0.55f}, float(light));
+        // The changed picture: the puff condenses into a golden bubble, a thin rim that is bright
+        // along its lit upper arc and fades to a faint amber below, round a middle that is wholly
+        // clear, with a glint. The camera dives through hundreds of them into the glass cube, and a
+        // view crosses dozens: even a faint veil inside each would pile up into a beige haze, so
+        // only the rims and the glint cover anything, nothing of them is dark, and the cube stays
+        // in sight behind a scatter of lit arcs.
+        constexpr double kRadius = 0.28;
+        double rim = detExp(-((r - kRadius) * (r - kRadius)) / 0.0005);
+        double lit = smoothstep(0.25, -0.45, y / kRadius); // the upper arc catches the light
+        double glint = detExp(-((x + 0.12) * (x + 0.12) + (y + 0.17) * (y + 0.17)) / 0.0012);
+        double d = clamp01(rim * (0.03 + 0.37 * lit) + glint * 0.6) * window(r);
+        double light = clamp01(lit * rim * 1.2 + glint * 1.5);
+        // Off the rim the colour is the puff's own, so that what is left of the puff while it
+        // turns into the bubble keeps its lilac instead of washing the view in beige.
+        Rgb c = lerp(Rgb{0.36f, 0.24f, 0.66f}, Rgb{0.80f, 0.52f, 0.26f}, float(clamp01(rim * 1.5)));
+        c = lerp(c, Rgb{1.0f, 0.90f, 0.62f}, float(light));
         (void)n;
         return {c, d};
     }
     case 1: {
-        // A spark: a hot point with a glow and faint cross rays.
+        // A spark: a hot point with a small glow and faint cross rays. Fifteen hundred of them
+        // twinkle round the centre, so each is kept small and dim: the glass cube is what the
+        // eye should hold on to.
         double core = detExp(-r * r / (column == 0 ? 0.01 : 0.02));
-        double glow = detExp(-r * r / 0.12) * 0.6;
-        double rays = detExp(-std::fabs(x) * 40.0) * detExp(-std::fabs(y) * 3.0) +
-                      detExp(-std::fabs(y) * 40.0) * detExp(-std::fabs(x) * 3.0);
-        double a = clamp01(core + glow + rays * 0.5) * window(r);
+        double glow = detExp(-r * r / 0.05) * 0.3;
+        double rays = detExp(-std::fabs(x) * 40.0) * detExp(-std::fabs(y) * 5.0) +
+                      detExp(-std::fabs(y) * 40.0) * detExp(-std::fabs(x) * 5.0);
+        double a = clamp01(core + glow + rays * 0.25) * window(r);
         Rgb c = lerp(Rgb{0.35f, 0.80f, 1.0f}, Rgb{1.0f, 1.0f, 1.0f}, float(clamp01(core + rays * 0.3)));
         return {c, a};
     }
     case 2: {
-        // A four-pointed golden star; the second column turns it by 45 degrees.
+        // A small filled teal diamond, the second shape of the sparks strung along the curves: they
+        // flicker between it and the hollow diamond below, one signature shape in two states
+        // instead of two shapes fighting for the eye. The second column turns it by 45 degrees.
         double turn = column == 0 ? 0.0 : kPi * 0.25;
-        double k = std::fabs(detCos(2.0 * (angle + turn)));
-        double spikes = k * k * k * k * k * k;
-        double edge = 0.18 + 0.72 * spikes;
-        double a = (1.0 - smoothstep(edge - 0.08, edge, r)) * window(r);
-        a = clamp01(a + detExp(-r * r / 0.03));
-        Rgb c = lerp(Rgb{1.0f, 0.62f, 0.10f}, Rgb{1.0f, 1.0f, 0.80f}, float(1.0 - smoothstep(0.0, 0.5, r)));
+        double u = x * detCos(turn) - y * detSin(turn), v = x * detSin(turn) + y * detCos(turn);
+        double d = std::fabs(u) + std::fabs(v);
+        double a = (1.0 - smoothstep(0.30, 0.38, d)) * window(r);
+        a = clamp01(a + detExp(-r * r / 0.02) * 0.5);
+        Rgb c = lerp(Rgb{0.10f, 0.75f, 0.85f}, Rgb{0.85f, 1.0f, 1.0f}, float(1.0 - smoothstep(0.0, 0.3, d)));
         return {c, a};
     }
     default: {
-        // A hollow diamond in magenta; the second column is a ring.
+        // A thin hollow diamond in teal, which stands out against the orange columns instead of
+        // fighting them; the second column is a ring.
         double d = column == 0 ? std::fabs(x) + std::fabs(y) : r;
-        double band = 1.0 - smoothstep(0.07, 0.14, std::fabs(d - 0.55));
-        double a = clamp01(band + detExp(-r * r / 0.02) * 0.7) * window(r);
-        Rgb c =
-            lerp(Rgb{0.95f, 0.20f, 0.75f}, Rgb{1.0f, 0.85f, 1.0f}, float(band * 0.4 + detExp(-r * r / 0.02)));
+        double band = 1.0 - smoothstep(0.035, 0.08, std::fabs(d - 0.55));
+        double a = clamp01(band * 0.85 + detExp(-r * r / 0.015) * 0.6) * window(r);
+        Rgb c = lerp(Rgb{0.08f, 0.72f, 0.85f}, Rgb{0.85f, 1.0f, 1.0f},
+                     float(band * 0.3 + detExp(-r * r / 0.015)));
         return {c, a};
     }
     }
