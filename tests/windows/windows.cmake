@@ -7,3 +7,17 @@ ostravel_add_test(test_windows_window ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp)
 add_test(NAME windows_end_to_end COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/end_to_end.sh $<TARGET_FILE:ostravel>
   ${CMAKE_BINARY_DIR}/datafile.dat)
 set_tests_properties(windows_end_to_end PROPERTIES TIMEOUT 600)
+# Ctrl-C, Ctrl-Break and the console's close sent to the program while its music plays. The test
+# reads Wine's trace of winmm, which goes to its standard error: the music playing, the device
+# closed.
+add_executable(test_windows_console_stop ${CMAKE_CURRENT_LIST_DIR}/console_stop_test.cpp)
+target_include_directories(test_windows_console_stop PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(test_windows_console_stop PRIVATE GTest::gtest_main)
+add_dependencies(test_windows_console_stop ostravel)
+set(OSTRAVEL_CONSOLE_STOP_TRACE ${CMAKE_BINARY_DIR}/console_stop_trace.txt)
+add_test(NAME windows_console_stop
+  COMMAND bash -c "exec \"$0\" \"$1\" 2>\"$2\"" ${CMAKE_CROSSCOMPILING_EMULATOR}
+    $<TARGET_FILE:test_windows_console_stop> ${OSTRAVEL_CONSOLE_STOP_TRACE}
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(windows_console_stop PROPERTIES TIMEOUT 900
+  ENVIRONMENT "WINEDEBUG=-all,trace+winmm;OSTRAVEL_WINE_TRACE=${OSTRAVEL_CONSOLE_STOP_TRACE}")
