@@ -52,4 +52,6 @@ wine wineboot -i >"$logs/wineboot.log" 2>&1
 # does, instead of waiting two seconds for a manager's answer each time one is hidden or closed.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >"$logs/registry.log" 2>&1
 
-ctest --test-dir "$WINDOWS_BUILD_DIR" --output-on-failure --timeout 600
+# Two at a time: many tests spend their time waiting (for the sound, for Wine's windows) rather
+# than computing. Those that share the desktop say so to CTest.
+ctest --test-dir "$WINDOWS_BUILD_DIR" --output-on-failure --timeout 600 -j"$(nproc)"

@@ -6,7 +6,9 @@ ostravel_add_test(test_windows_window ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp)
 # The program itself under Wine, answered as a viewer would with xdotool.
 add_test(NAME windows_end_to_end COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/end_to_end.sh $<TARGET_FILE:ostravel>
   ${CMAKE_BINARY_DIR}/datafile.dat)
-set_tests_properties(windows_end_to_end PROPERTIES TIMEOUT 600)
+# It looks for the show's windows by their caption and takes pictures of the whole screen, where
+# the GL tests' windows of the same caption would stand: it runs alone.
+set_tests_properties(windows_end_to_end PROPERTIES TIMEOUT 600 RUN_SERIAL ON)
 # Ctrl-C, Ctrl-Break and the console's close sent to the program while its music plays. The test
 # reads Wine's trace of winmm, which goes to its standard error: the music playing, the device
 # closed.
@@ -21,3 +23,7 @@ add_test(NAME windows_console_stop
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 set_tests_properties(windows_console_stop PROPERTIES TIMEOUT 900
   ENVIRONMENT "WINEDEBUG=-all,trace+winmm;OSTRAVEL_WINE_TRACE=${OSTRAVEL_CONSOLE_STOP_TRACE}")
+# The tests of the dialog and the windows one at a time: each finds its dialog by its caption,
+# and the full-screen case reads the cursor and the display mode, which the desktop shares.
+set_tests_properties(test_windows_setup_dialog test_windows_window windows_console_stop PROPERTIES
+  RESOURCE_LOCK wine_desktop)
