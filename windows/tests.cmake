@@ -75,8 +75,8 @@ set_tests_properties(test_sound_music PROPERTIES ENVIRONMENT
   "GTEST_FILTER=-MusicTest.OutputThatWillNotOpenIsFatalWithItsText:MusicTest.LiveClockAdvancesWithWhatTheDeviceTook:MusicTest.LoopingMusicStartsOverWithoutAQuit")
 set_tests_properties(test_platform_music_stream PROPERTIES ENVIRONMENT
   "GTEST_FILTER=-MusicStreamTest.PositionFollowsWhatTheDeviceTookEvenlyAndForward")
-# Its stall case decodes noise within a limit, which a GL test beside it under the same wine
-# server stretched from under a second to past the limit: it runs alone.
+# Its stall case opens a stream against a time limit: it runs alone, so that a GL test beside it
+# does not take the time from it.
 set_tests_properties(test_platform_music_stream PROPERTIES RUN_SERIAL ON)
 # The program texts are checked by the build machine's glslangValidator, on Linux.
 set_tests_properties(test_render_program_variants PROPERTIES ENVIRONMENT "GTEST_FILTER=-ProgramTexts.*")

@@ -23,7 +23,7 @@ add_test(NAME windows_console_stop
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 set_tests_properties(windows_console_stop PROPERTIES TIMEOUT 900
   ENVIRONMENT "WINEDEBUG=-all,trace+winmm;OSTRAVEL_WINE_TRACE=${OSTRAVEL_CONSOLE_STOP_TRACE}")
-# The tests of the dialog and the windows one at a time: each finds its dialog by its caption,
-# and the full-screen case reads the cursor and the display mode, which the desktop shares.
-set_tests_properties(test_windows_setup_dialog test_windows_window windows_console_stop PROPERTIES
-  RESOURCE_LOCK wine_desktop)
+# The dialog tests one at a time: each finds its dialog by its caption. The window test alone: its
+# full-screen case reads the cursor, which shows over the GL tests' windows.
+set_tests_properties(test_windows_setup_dialog windows_console_stop PROPERTIES RESOURCE_LOCK wine_desktop)
+set_tests_properties(test_windows_window PROPERTIES RUN_SERIAL ON)
