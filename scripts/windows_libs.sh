@@ -100,14 +100,32 @@ buildLame() {
   cp "$src/include/lame.h" "$DEPS/include/lame/"
 }
 
-for package in "${wanted[@]}"; do
-  case $package in
+build() {
+  case $1 in
   mpg123) buildMpg123 ;;
   libjpeg-turbo) buildJpeg ;;
   libepoxy) buildEpoxy ;;
   googletest) buildGoogletest ;;
   lame) buildLame ;;
   esac
-  echo "${sources[$package]}" >"$DEPS/built/$package"
+  echo "${sources[$1]}" >"$DEPS/built/$1"
+}
+# All at once: much of each build is a configure step that runs one test at a time, which the
+# others' compiling fills in around. Each installs files of its own.
+pids=()
+for package in "${wanted[@]}"; do
+  (build "$package") >"$WORK/$package.log" 2>&1 &
+  pids+=("$!")
 done
+failed=()
+for i in "${!pids[@]}"; do
+  wait "${pids[$i]}" || failed+=("${wanted[$i]}")
+done
+if ((${#failed[@]})); then
+  for package in "${failed[@]}"; do
+    echo "Building $package for Windows failed:" >&2
+    tail -20 "$WORK/$package.log" >&2
+  done
+  exit 1
+fi
 rm -rf "$WORK"
