@@ -218,3 +218,34 @@ TEST_F(ShowWindow, FramesAreDrawnAndPresentedUntilEsc) {
     window_cases::expectFramesPresentedUntilEsc([final] { PostMessageA(final, WM_KEYDOWN, VK_ESCAPE, 1); });
 }
 } // namespace
+
+namespace {
+// What ostravel.exe (beside the tests, in the build folder) tells Windows in its manifest.
+std::string programManifest() {
+    HMODULE program =
+        LoadLibraryExA("ostravel.exe", nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!program) return {};
+    std::string text;
+    if (HRSRC found = FindResourceA(program, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24))) {
+        const HGLOBAL loaded = LoadResource(program, found);
+        text.assign(static_cast<const char*>(LockResource(loaded)), SizeofResource(program, found));
+    }
+    FreeLibrary(program);
+    return text;
+}
+} // namespace
+
+// On a display scaled above 100 %, Windows would otherwise stretch the show's picture and measure
+// its full-screen window in scaled units; Wine scales nothing, so the declaration is what is read.
+TEST(ProgramManifest, DeclaresThatTheShowDrawsInTheDisplaysPixels) {
+    const std::string manifest = programManifest();
+    ASSERT_FALSE(manifest.empty()) << "ostravel.exe has no manifest";
+    EXPECT_NE(
+        manifest.find(
+            "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2"),
+        std::string::npos);
+    EXPECT_NE(
+        manifest.find(
+            "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"),
+        std::string::npos);
+}

@@ -3,6 +3,8 @@
 # output is held to the same tests as on Linux: tests/platform and tests/sound.)
 ostravel_add_test(test_windows_setup_dialog ${CMAKE_CURRENT_LIST_DIR}/setup_dialog_test.cpp)
 ostravel_add_test(test_windows_window ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp)
+# It reads the program's manifest.
+add_dependencies(test_windows_window ostravel)
 # The program itself under Wine, answered as a viewer would with xdotool.
 add_test(NAME windows_end_to_end COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/end_to_end.sh $<TARGET_FILE:ostravel>
   ${CMAKE_BINARY_DIR}/datafile.dat)
