@@ -100,32 +100,14 @@ buildLame() {
   cp "$src/include/lame.h" "$DEPS/include/lame/"
 }
 
-build() {
-  case $1 in
+for package in "${wanted[@]}"; do
+  case $package in
   mpg123) buildMpg123 ;;
   libjpeg-turbo) buildJpeg ;;
   libepoxy) buildEpoxy ;;
   googletest) buildGoogletest ;;
   lame) buildLame ;;
   esac
-  echo "${sources[$1]}" >"$DEPS/built/$1"
-}
-# All at once: much of each build is a configure step that runs one test at a time, which the
-# others' compiling fills in around. Each installs files of its own.
-pids=()
-for package in "${wanted[@]}"; do
-  (build "$package") >"$WORK/$package.log" 2>&1 &
-  pids+=("$!")
+  echo "${sources[$package]}" >"$DEPS/built/$package"
 done
-failed=()
-for i in "${!pids[@]}"; do
-  wait "${pids[$i]}" || failed+=("${wanted[$i]}")
-done
-if ((${#failed[@]})); then
-  for package in "${failed[@]}"; do
-    echo "Building $package for Windows failed:" >&2
-    tail -20 "$WORK/$package.log" >&2
-  done
-  exit 1
-fi
 rm -rf "$WORK"
