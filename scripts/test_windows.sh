@@ -48,5 +48,10 @@ wineserver -p >"$logs/wineserver.log" 2>&1
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 # The first start makes the prefix (about half a minute); later ones find it.
 wine wineboot -i >"$logs/wineboot.log" 2>&1
+# No window manager runs on the tests' display: Wine keeps every window to itself, as Windows
+# does, instead of waiting two seconds for a manager's answer each time one is hidden or closed.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >"$logs/registry.log" 2>&1
 
-ctest --test-dir "$WINDOWS_BUILD_DIR" --output-on-failure --timeout 600
+# Two at a time: many tests spend their time waiting (for the sound, for Wine's windows) rather
+# than computing. Those that share the desktop say so to CTest.
+ctest --test-dir "$WINDOWS_BUILD_DIR" --output-on-failure --timeout 600 -j"$(nproc)"

@@ -2,10 +2,9 @@
 # Builds the libraries of the Windows version with MinGW-w64 from Debian's source packages, of
 # the same versions as the installed native ones: libmpg123, libjpeg-turbo and libepoxy for the
 # program; GoogleTest and LAME (the sound tests encode their MP3s) for its tests. Static, into
-# $WINDOWS_BUILD_DIR/deps (include/, lib/ and GoogleTest's CMake package). The sources come
-# through an apt source list and state folder of this build's own, so the system's apt
-# configuration is left as it is. Each finished library is kept: a second run builds only what
-# is missing or of another version.
+# $WINDOWS_BUILD_DIR/deps (include/, lib/ and GoogleTest's CMake package). The sources come as
+# the browser build's do (scripts/source_packages.sh). Each finished library is kept: a second
+# run builds only what is missing or of another version.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 WINDOWS_BUILD_DIR=${WINDOWS_BUILD_DIR:-$ROOT/build-windows}
@@ -14,6 +13,7 @@ WORK=$WINDOWS_BUILD_DIR/deps-src
 JOBS=$(($(nproc) < 2 ? $(nproc) : 2))
 HOST=x86_64-w64-mingw32
 TOOLCHAIN=$ROOT/windows/toolchain.cmake
+source "$ROOT/scripts/source_packages.sh"
 
 # Source package and version of each library, from the native package of the same library.
 declare -A sources
@@ -29,48 +29,11 @@ done
 ((${#wanted[@]})) || exit 0
 
 rm -rf "$WORK"
-mkdir -p "$DEPS/lib" "$DEPS/include" "$DEPS/built" "$WORK/apt/lists/partial" \
-  "$WORK/apt/cache/archives/partial" "$WORK/apt/sources.list.d"
-
-# deb-src lines for every archive the system takes binary packages from.
-for list in /etc/apt/sources.list.d/*.sources; do
-  [[ -f $list ]] && sed 's/^Types:.*/Types: deb-src/' "$list" >"$WORK/apt/sources.list.d/$(basename "$list")"
-done
-if [[ -f /etc/apt/sources.list ]]; then
-  grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >"$WORK/apt/sources.list" || true
-fi
-touch "$WORK/apt/sources.list"
-aptOwn=(-o "Dir::Etc::SourceList=$WORK/apt/sources.list" -o "Dir::Etc::SourceParts=$WORK/apt/sources.list.d"
-  -o "Dir::State=$WORK/apt" -o "Dir::State::Lists=$WORK/apt/lists" -o "Dir::Cache=$WORK/apt/cache"
-  -o "Dir::State::status=/var/lib/dpkg/status" -o "APT::Sandbox::User=root")
-apt-get "${aptOwn[@]}" -qq update
+mkdir -p "$DEPS/lib" "$DEPS/include" "$DEPS/built"
 requests=()
 for package in "${wanted[@]}"; do requests+=("$package=${sources[$package]}"); done
-# Each file of the source packages, checked against the hash in the archive's signed index.
-# Upstream's detached signatures (*.asc) are left out: the archive does not always serve them,
-# and the index's hashes already vouch for the tarballs.
-apt-get "${aptOwn[@]}" -qq source --print-uris "${requests[@]}" 2>/dev/null |
-  grep "^'" | while read -r uri name _ hash; do
-  [[ $name == *.asc ]] && continue
-  # The mirror does not always serve Debian's own changes (libepoxy's were missing from it);
-  # none of them matters to a static build for Windows, so upstream's tarball alone will do.
-  if ! /usr/lib/apt/apt-helper -qq -o APT::Sandbox::User=root download-file "${uri//\'/}" "$WORK/$name" \
-    "$hash" >/dev/null 2>&1; then
-    [[ $name == *.debian.tar.* ]] || { echo "Could not fetch $name" >&2; exit 1; }
-  fi
-done
-(cd "$WORK" && for dsc in *.dsc; do
-  if ! dpkg-source -q --no-check -x "$dsc" >/dev/null 2>&1; then
-    # Upstream's tarball: its folder is named as dpkg-source names it.
-    package=${dsc%%_*}
-    version=${dsc#*_}
-    version=${version%-*}
-    version=${version#*:}
-    mkdir -p "$package-$version"
-    tar -xf "${package}_${version}".orig.tar.* -C "$package-$version" --strip-components=1
-  fi
-done)
-sourceOf() { find "$WORK" -maxdepth 1 -type d -name "$1-*" | head -1; }
+fetchSourcePackages "$WORK" "${requests[@]}"
+sourceOf() { sourceFolder "$WORK" "$1"; }
 
 # libmpg123 alone, without output modules or network code: the show decodes from memory.
 buildMpg123() {

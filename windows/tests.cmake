@@ -8,19 +8,39 @@ add_library(ostravel_test_support STATIC ${CMAKE_SOURCE_DIR}/tests/windows/gl_te
   ${CMAKE_SOURCE_DIR}/tests/support/show_resources.cpp ${CMAKE_SOURCE_DIR}/tests/support/gl_capture.cpp)
 target_include_directories(ostravel_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
 target_link_libraries(ostravel_test_support PUBLIC ostravel_core GTest::gtest)
-# The tests' few POSIX calls (setenv, mkdtemp) in the C runtime's terms, and its M_PI.
-target_compile_options(ostravel_test_support PUBLIC -include ${CMAKE_SOURCE_DIR}/tests/windows/posix_calls.h)
+# The tests' few POSIX calls (setenv, mkdtemp) in the C runtime's terms, and its M_PI. The test
+# programs take the calls with the precompiled header below, which must come first.
+set(OSTRAVEL_POSIX_CALLS ${CMAKE_SOURCE_DIR}/tests/windows/posix_calls.h)
+target_compile_options(ostravel_test_support PRIVATE -include ${OSTRAVEL_POSIX_CALLS})
 target_compile_definitions(ostravel_test_support PUBLIC _USE_MATH_DEFINES)
 
 # The message box that records, compiled once and linked into every test ahead of the library.
 add_library(ostravel_message_box_recorder OBJECT ${CMAKE_SOURCE_DIR}/tests/support/message_box_recorder.cpp)
 target_link_libraries(ostravel_message_box_recorder PUBLIC ostravel_test_support)
+target_compile_options(ostravel_message_box_recorder PRIVATE -include ${OSTRAVEL_POSIX_CALLS})
+
+# GoogleTest's header, the larger part of compiling a test source, parsed once for all test
+# programs (with the POSIX calls): each of them takes this precompiled copy, made with the flags
+# theirs have. ccache keeps compilations that use it when told that it may.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/test_header.cpp CONTENT "")
+add_library(ostravel_test_header OBJECT ${CMAKE_BINARY_DIR}/test_header.cpp)
+target_link_libraries(ostravel_test_header PRIVATE ostravel_test_support)
+target_precompile_headers(ostravel_test_header PRIVATE ${OSTRAVEL_POSIX_CALLS} <gtest/gtest.h>)
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+  set(OSTRAVEL_TEST_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros
+    ${CMAKE_CXX_COMPILER_LAUNCHER})
+  set_target_properties(ostravel_test_header PROPERTIES CXX_COMPILER_LAUNCHER "${OSTRAVEL_TEST_LAUNCHER}")
+endif()
 
 # One CTest test per executable: each Wine process costs a fraction of a second, each test case
 # would cost one. Tests run where the show runs: the build folder, which holds datafile.dat.
 function(ostravel_add_test name)
   add_executable(${name} ${ARGN} $<TARGET_OBJECTS:ostravel_resources>)
   target_link_libraries(${name} PRIVATE ostravel_message_box_recorder ostravel_test_support GTest::gtest_main)
+  target_precompile_headers(${name} REUSE_FROM ostravel_test_header)
+  if(OSTRAVEL_TEST_LAUNCHER)
+    set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "${OSTRAVEL_TEST_LAUNCHER}")
+  endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
 # Suites that run in one process are one CTest test here as everywhere else.
@@ -55,5 +75,8 @@ set_tests_properties(test_sound_music PROPERTIES ENVIRONMENT
   "GTEST_FILTER=-MusicTest.OutputThatWillNotOpenIsFatalWithItsText:MusicTest.LiveClockAdvancesWithWhatTheDeviceTook:MusicTest.LoopingMusicStartsOverWithoutAQuit")
 set_tests_properties(test_platform_music_stream PROPERTIES ENVIRONMENT
   "GTEST_FILTER=-MusicStreamTest.PositionFollowsWhatTheDeviceTookEvenlyAndForward")
+# Its stall case opens a stream against a time limit: it runs alone, so that a GL test beside it
+# does not take the time from it.
+set_tests_properties(test_platform_music_stream PROPERTIES RUN_SERIAL ON)
 # The program texts are checked by the build machine's glslangValidator, on Linux.
 set_tests_properties(test_render_program_variants PROPERTIES ENVIRONMENT "GTEST_FILTER=-ProgramTexts.*")

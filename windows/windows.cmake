@@ -57,7 +57,10 @@ add_library(ostravel_resources OBJECT ${CMAKE_SOURCE_DIR}/src/resources/ostravel
 target_include_directories(ostravel_resources PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/resources)
 
 # A window program: no console opens with it; one it is started from still gets its messages.
-add_executable(ostravel WIN32 ${CMAKE_SOURCE_DIR}/src/shell/main.cpp $<TARGET_OBJECTS:ostravel_resources>)
+add_executable(ostravel WIN32 ${CMAKE_SOURCE_DIR}/src/shell/main.cpp $<TARGET_OBJECTS:ostravel_resources>
+  ${CMAKE_SOURCE_DIR}/windows/manifest.rc)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/windows/manifest.rc PROPERTIES
+  OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/windows/ostravel.manifest)
 target_link_libraries(ostravel PRIVATE ostravel_core)
 
 include(CTest)

@@ -52,10 +52,11 @@ TEST_F(DrawCalls, AWaitThatRunsOutFinishesTheQueuedDraws) {
 }
 
 TEST_F(DrawCalls, AFailedWaitFinishesTheQueuedDraws) {
-    GLsync lost = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    glDeleteSync(lost);
     queueBusyWork();
     GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    // Deleted after the last fence is made: a fence made later may be given the lost one's name.
+    GLsync lost = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glDeleteSync(lost);
     bool told = true;
     // A fence GL no longer knows: the wait fails (and GL reports it).
     EXPECT_NONFATAL_FAILURE(told = waitForDraws(lost, 1000000000), "GL error");

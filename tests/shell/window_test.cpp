@@ -6,20 +6,19 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xutil.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "message_box_recorder.h"
 #include "platform/errors.h"
 #include "platform/gl.h"
 #include "platform/video.h"
-#include "render/render_state.h"
 #include "shell/app.h"
 #include "shell/keys.h"
 #include "shell/main_loop.h"
 #include "shell/window.h"
 #include "show_resources.h"
+
+#include "../platform/window_cases.h"
 
 namespace {
 SDL_Window* sdlWindow(PlatformWindow* window) {
@@ -52,20 +51,6 @@ XWindowFacts xWindowFacts(PlatformWindow* window) {
     XTranslateCoordinates(info.info.x11.display, info.info.x11.window,
                           DefaultRootWindow(info.info.x11.display), 0, 0, &facts.x, &facts.y, &child);
     return facts;
-}
-
-GLint glInteger(GLenum name) {
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
-// A size of the window's own back buffer (its colour, depth or stencil bits).
-GLint backBufferBits(GLenum attachment, GLenum size) {
-    GLint value = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, size, &value);
-    return value;
 }
 
 void pushWindowEvent(PlatformWindow* window, Uint8 windowEvent) {
@@ -128,16 +113,12 @@ TEST_F(ShowWindow, FirstWindowHasTheModesClientAreaAndAContext) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], mode.width);
     EXPECT_EQ(viewport[3], mode.height);
-    // OpenGL 3.3 or later, core profile.
-    EXPECT_GE(glInteger(GL_MAJOR_VERSION) * 10 + glInteger(GL_MINOR_VERSION), 33);
-    EXPECT_TRUE(glInteger(GL_CONTEXT_PROFILE_MASK) & GL_CONTEXT_CORE_PROFILE_BIT);
+    window_cases::expectCoreContext();
     EXPECT_TRUE(recordedMessages().empty());
 }
 
 TEST_F(ShowWindow, AModeNumberPastTheLastGivesNoWindow) {
-    displayModeIndex = 100000;
-    EXPECT_EQ(createFirstWindow(0, 16, kWindowTitle, 0, 0), nullptr);
-    EXPECT_EQ(currentGlWindow(), nullptr);
+    window_cases::expectAModeNumberPastTheLastGivesNoWindow();
 }
 
 TEST_F(ShowWindow, FinalWindowReplacesTheFirstWithAlphaDepthAndNoStencil) {
@@ -156,45 +137,17 @@ TEST_F(ShowWindow, FinalWindowReplacesTheFirstWithAlphaDepthAndNoStencil) {
     EXPECT_EQ(facts.width, mode.width);
     EXPECT_EQ(facts.height, mode.height);
     EXPECT_EQ(SDL_GL_GetCurrentWindow(), sdlWindow(final));
-
-    EXPECT_EQ(backBufferBits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE), 8);
-    EXPECT_GE(backBufferBits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE), 16);
-    EXPECT_EQ(backBufferBits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE), 0);
-    EXPECT_EQ(glInteger(GL_SAMPLES), 0);
-    GLboolean doubleBuffered = GL_FALSE;
-    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
-    EXPECT_TRUE(doubleBuffered);
-    EXPECT_TRUE(glInteger(GL_CONTEXT_PROFILE_MASK) & GL_CONTEXT_CORE_PROFILE_BIT);
+    window_cases::expectShowFramebuffer();
 }
 
 TEST_F(ShowWindow, AntiAliasGivesFourSamples) {
     antiAlias = 1;
     openShowWindow();
-    EXPECT_TRUE(recordedMessages().empty());
-    EXPECT_EQ(antiAlias, 1);
-    EXPECT_EQ(glInteger(GL_SAMPLE_BUFFERS), 1);
-    EXPECT_EQ(glInteger(GL_SAMPLES), 4);
-    EXPECT_EQ(backBufferBits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE), 8);
+    window_cases::expectFourSamples();
 }
 
 TEST_F(ShowWindow, AnImpossibleFormatIsFatalWithTheFsaaHint) {
-    struct Case {
-        int32_t antiAlias;
-        const char* message;
-    };
-    const Case cases[] = {
-        {0, "Did not find any suitable pixelformats without multisampling, try with FSAA"},
-        {1, "Did not find any suitable pixelformats with multisampling, try without FSAA"},
-    };
-    for (const Case& c : cases) {
-        ContinuableErrors continuable;
-        ASSERT_NE(createFirstWindow(0, 16, kWindowTitle, 0, 0), nullptr);
-        // No visual has 64 depth bits.
-        EXPECT_EQ(createFinalWindow(0, 64, kWindowTitle, 0, 0, c.antiAlias), 0);
-        ASSERT_EQ(recordedMessages().size(), 1u);
-        EXPECT_EQ(recordedMessages()[0].text, c.message);
-        killGlWindow();
-    }
+    window_cases::expectAnImpossibleFormatIsFatalWithTheFsaaHint();
 }
 
 TEST_F(ShowWindow, FullScreenCoversTheScreenHidesTheCursorAndRestores) {
@@ -272,28 +225,6 @@ TEST_F(ShowWindow, TheFirstWindowsCloseDoesNotEndTheLoop) {
 
 TEST_F(ShowWindow, FramesAreDrawnAndPresentedUntilEsc) {
     openShowWindow();
-    prepareShowResources();
-    demoRunning = 1;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    forgetAppliedState();
-    platformSwapBuffers();
-    std::thread viewer([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        pushKey(SDLK_ESCAPE);
-    });
-    runFrameLoop();
-    viewer.join();
-    EXPECT_EQ(quitRequested.load(), 1);
-    // The last presented frame is the show's first picture (its clock stands at 0 without
-    // music), dark where the red one was.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glReadBuffer(GL_FRONT);
-    unsigned char pixel[4] = {255, 255, 255, 255};
-    glReadPixels(screenWidth / 2, screenHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    EXPECT_LT(pixel[0], 100);
-    EXPECT_LT(pixel[1], 100);
-    EXPECT_LT(pixel[2], 100);
+    window_cases::expectFramesPresentedUntilEsc([] { pushKey(SDLK_ESCAPE); });
 }
 } // namespace

@@ -3,20 +3,19 @@
 // the frame loop takes them.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "message_box_recorder.h"
 #include "platform/errors.h"
 #include "platform/gl.h"
 #include "platform/video.h"
 #include "platform/windows/win32.h"
-#include "render/render_state.h"
 #include "shell/app.h"
 #include "shell/main_loop.h"
 #include "shell/window.h"
 #include "show_resources.h"
+
+#include "../platform/window_cases.h"
 
 namespace {
 // The window whose context is current, as the system knows it.
@@ -39,19 +38,6 @@ WindowFacts factsOf(HWND window) {
     GetClientRect(window, &facts.client);
     GetWindowRect(window, &facts.window);
     return facts;
-}
-
-GLint glInteger(GLenum name) {
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
-GLint backBufferBits(GLenum attachment, GLenum size) {
-    GLint value = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, size, &value);
-    return value;
 }
 
 bool quitMessageWaiting() {
@@ -99,15 +85,12 @@ TEST_F(ShowWindow, FirstWindowHasTheModesClientAreaAndACoreContext) {
     EXPECT_EQ(facts.client.bottom, mode.height);
     EXPECT_EQ(GetWindowLongA(currentWindow(), GWL_STYLE) & (WS_CAPTION | WS_SYSMENU),
               WS_CAPTION | WS_SYSMENU);
-    EXPECT_GE(glInteger(GL_MAJOR_VERSION) * 10 + glInteger(GL_MINOR_VERSION), 33);
-    EXPECT_TRUE(glInteger(GL_CONTEXT_PROFILE_MASK) & GL_CONTEXT_CORE_PROFILE_BIT);
+    window_cases::expectCoreContext();
     EXPECT_TRUE(recordedMessages().empty());
 }
 
 TEST_F(ShowWindow, AModeNumberPastTheLastGivesNoWindow) {
-    displayModeIndex = 100000;
-    EXPECT_EQ(createFirstWindow(0, 16, kWindowTitle, 0, 0), nullptr);
-    EXPECT_EQ(currentGlWindow(), nullptr);
+    window_cases::expectAModeNumberPastTheLastGivesNoWindow();
 }
 
 TEST_F(ShowWindow, FinalWindowReplacesTheFirstWithAlphaDepthAndNoStencil) {
@@ -126,44 +109,17 @@ TEST_F(ShowWindow, FinalWindowReplacesTheFirstWithAlphaDepthAndNoStencil) {
     EXPECT_EQ(facts.title, kWindowTitle);
     EXPECT_EQ(facts.client.right, mode.width);
     EXPECT_EQ(facts.client.bottom, mode.height);
-    EXPECT_EQ(backBufferBits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE), 8);
-    EXPECT_GE(backBufferBits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE), 16);
-    EXPECT_EQ(backBufferBits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE), 0);
-    EXPECT_EQ(glInteger(GL_SAMPLES), 0);
-    GLboolean doubleBuffered = GL_FALSE;
-    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
-    EXPECT_TRUE(doubleBuffered);
-    EXPECT_TRUE(glInteger(GL_CONTEXT_PROFILE_MASK) & GL_CONTEXT_CORE_PROFILE_BIT);
+    window_cases::expectShowFramebuffer();
 }
 
 TEST_F(ShowWindow, AntiAliasGivesFourSamples) {
     antiAlias = 1;
     openShowWindow();
-    EXPECT_TRUE(recordedMessages().empty());
-    EXPECT_EQ(antiAlias, 1);
-    EXPECT_EQ(glInteger(GL_SAMPLE_BUFFERS), 1);
-    EXPECT_EQ(glInteger(GL_SAMPLES), 4);
-    EXPECT_EQ(backBufferBits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE), 8);
+    window_cases::expectFourSamples();
 }
 
 TEST_F(ShowWindow, AnImpossibleFormatIsFatalWithTheFsaaHint) {
-    struct Case {
-        int32_t antiAlias;
-        const char* message;
-    };
-    const Case cases[] = {
-        {0, "Did not find any suitable pixelformats without multisampling, try with FSAA"},
-        {1, "Did not find any suitable pixelformats with multisampling, try without FSAA"},
-    };
-    for (const Case& c : cases) {
-        ContinuableErrors continuable;
-        ASSERT_NE(createFirstWindow(0, 16, kWindowTitle, 0, 0), nullptr);
-        // No pixel format has 64 depth bits.
-        EXPECT_EQ(createFinalWindow(0, 64, kWindowTitle, 0, 0, c.antiAlias), 0);
-        ASSERT_EQ(recordedMessages().size(), 1u);
-        EXPECT_EQ(recordedMessages()[0].text, c.message);
-        killGlWindow();
-    }
+    window_cases::expectAnImpossibleFormatIsFatalWithTheFsaaHint();
 }
 
 TEST_F(ShowWindow, FullScreenCoversTheScreenHidesTheCursorAndRestores) {
@@ -258,27 +214,38 @@ TEST_F(ShowWindow, TheFirstWindowsCloseDoesNotEndTheLoop) {
 
 TEST_F(ShowWindow, FramesAreDrawnAndPresentedUntilEsc) {
     openShowWindow();
-    prepareShowResources();
-    demoRunning = 1;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    forgetAppliedState();
-    platformSwapBuffers();
     HWND final = currentWindow();
-    std::thread viewer([final] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        PostMessageA(final, WM_KEYDOWN, VK_ESCAPE, 1);
-    });
-    runFrameLoop();
-    viewer.join();
-    EXPECT_EQ(quitRequested.load(), 1);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glReadBuffer(GL_FRONT);
-    unsigned char pixel[4] = {255, 255, 255, 255};
-    glReadPixels(screenWidth / 2, screenHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    EXPECT_LT(pixel[0], 100);
-    EXPECT_LT(pixel[1], 100);
-    EXPECT_LT(pixel[2], 100);
+    window_cases::expectFramesPresentedUntilEsc([final] { PostMessageA(final, WM_KEYDOWN, VK_ESCAPE, 1); });
 }
 } // namespace
+
+namespace {
+// What ostravel.exe (beside the tests, in the build folder) tells Windows in its manifest.
+std::string programManifest() {
+    HMODULE program =
+        LoadLibraryExA("ostravel.exe", nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!program) return {};
+    std::string text;
+    if (HRSRC found = FindResourceA(program, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24))) {
+        const HGLOBAL loaded = LoadResource(program, found);
+        text.assign(static_cast<const char*>(LockResource(loaded)), SizeofResource(program, found));
+    }
+    FreeLibrary(program);
+    return text;
+}
+} // namespace
+
+// On a display scaled above 100 %, Windows would otherwise stretch the show's picture and measure
+// its full-screen window in scaled units; Wine scales nothing, so the declaration is what is read.
+TEST(ProgramManifest, DeclaresThatTheShowDrawsInTheDisplaysPixels) {
+    const std::string manifest = programManifest();
+    ASSERT_FALSE(manifest.empty()) << "ostravel.exe has no manifest";
+    EXPECT_NE(
+        manifest.find(
+            "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2"),
+        std::string::npos);
+    EXPECT_NE(
+        manifest.find(
+            "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"),
+        std::string::npos);
+}
