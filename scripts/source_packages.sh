@@ -39,6 +39,8 @@ fetchSourcePackages() {
         echo "Could not fetch $name" >&2
         exit 1
       }
+      # Said aloud: Debian's changes can be security fixes, and a build without them should show.
+      echo "Warning: the mirror did not serve $name; ${name%%_*} is built from upstream's tarball alone" >&2
     fi
   done
   (cd "$work" && for dsc in *.dsc; do
