@@ -74,16 +74,9 @@ endforeach()
 set_tests_properties(test_sound_music PROPERTIES ENVIRONMENT
   "GTEST_FILTER=-MusicTest.OutputThatWillNotOpenIsFatalWithItsText:MusicTest.LiveClockAdvancesWithWhatTheDeviceTook:MusicTest.LoopingMusicStartsOverWithoutAQuit")
 set_tests_properties(test_platform_music_stream PROPERTIES ENVIRONMENT
-  "GTEST_FILTER=-MusicStreamTest.PositionFollowsWhatTheDeviceTookEvenlyAndForward:MusicStreamTest.InfoFrame*")
-# The stall cases open a stream against a time limit: they run alone, so that a GL test beside
-# them does not take the time from them, and in a process of their own: after the file's other
-# cases had played and closed Wine's sound device, an open was seen to wait past the limit about
-# every other run with the process idle, while alone they answered every time. What the open
-# waits for there is not yet known.
-add_test(NAME test_platform_music_stream_stalls COMMAND test_platform_music_stream
-  WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-set_tests_properties(test_platform_music_stream_stalls PROPERTIES ENVIRONMENT
-  "GTEST_FILTER=MusicStreamTest.InfoFrame*")
-set_tests_properties(test_platform_music_stream test_platform_music_stream_stalls PROPERTIES RUN_SERIAL ON)
+  "GTEST_FILTER=-MusicStreamTest.PositionFollowsWhatTheDeviceTookEvenlyAndForward")
+# Its stall case opens a stream against a time limit: it runs alone, so that a GL test beside it
+# does not take the time from it.
+set_tests_properties(test_platform_music_stream PROPERTIES RUN_SERIAL ON)
 # The program texts are checked by the build machine's glslangValidator, on Linux.
 set_tests_properties(test_render_program_variants PROPERTIES ENVIRONMENT "GTEST_FILTER=-ProgramTexts.*")
