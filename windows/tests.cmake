@@ -67,6 +67,10 @@ foreach(dir support platform shell sound assets render text geometry metaballs p
     endif()
   endforeach()
 endforeach()
+# The test folders' own libraries take the POSIX calls as the support library does.
+foreach(library ostravel_test_mp3 ostravel_test_music_fixture)
+  target_compile_options(${library} PRIVATE -include ${OSTRAVEL_POSIX_CALLS})
+endforeach()
 # Left out of the sound cases: the one that names SDL's audio driver to make the output fail, and
 # those that hold the heard position to within one of SDL's 1024-frame device buffers of what the
 # device took: waveOut plays from a queue of four 2048-frame buffers, so what it has taken runs up
