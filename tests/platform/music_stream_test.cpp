@@ -298,20 +298,25 @@ struct OpenAnswer {
 };
 
 // Opens the data on a thread of its own so that a stall fails the test instead of hanging the run
-// (seconds are far past a real open, which takes microseconds). On a stall the thread is left to
-// finish on its own; it holds its data and answer.
+// (seconds are far past a real open, which takes microseconds). A thread that answered is joined;
+// on a stall it is left to finish on its own, holding its data and answer. (Detaching every one
+// made MinGW's thread library, under Wine, now and then hold the next thread back past the wait.)
 std::shared_ptr<OpenAnswer> openWithin(const std::vector<uint8_t>& bytes, int seconds) {
     auto answer = std::make_shared<OpenAnswer>();
     auto data = std::make_shared<std::vector<uint8_t>>(bytes);
-    std::thread([answer, data] {
+    std::thread opener([answer, data] {
         answer->stream = streamOpenMemory(data->data(), static_cast<int32_t>(data->size()), false);
         answer->lengthFrames = streamGetLengthFrames(answer->stream);
         answer->damaged = streamIsDamaged(answer->stream);
         answer->ready.store(true, std::memory_order_release);
-    }).detach();
+    });
     const Clock::time_point limit = Clock::now() + std::chrono::seconds(seconds);
     while (!answer->ready.load(std::memory_order_acquire) && Clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (answer->ready.load(std::memory_order_acquire))
+        opener.join();
+    else
+        opener.detach();
     return answer;
 }
 
