@@ -53,9 +53,9 @@ int afterBothPasses(int colour, double crossFactor, double diagonalFactor) {
     return level(level(colour / 255.0 * crossFactor) / 255.0 * diagonalFactor);
 }
 
-// Draws a picture into screen copy A, as a scene does: the left columns [0, split) at depth
-// leftDepth, the rest at rightDepth, all in one colour.
-void drawDepthStep(int split, double leftDepth, double rightDepth, float r, float g, float b, float a) {
+// Starts a picture in screen copy A, cleared to black, seen through an orthographic view of its
+// pixels, untextured and uncut.
+void beginFlatPicture() {
     beginScene(nullptr);
     currentRenderTarget = screenCopyA;
     clearFrame(blackColour);
@@ -64,6 +64,12 @@ void drawDepthStep(int split, double leftDepth, double rightDepth, float r, floa
     loadIdentity(modelviewMatrix);
     applyRenderFlags(RF_NO_CULL);
     disableTextureUnits();
+}
+
+// Draws a picture into screen copy A, as a scene does: the left columns [0, split) at depth
+// leftDepth, the rest at rightDepth, all in one colour.
+void drawDepthStep(int split, double leftDepth, double rightDepth, float r, float g, float b, float a) {
+    beginFlatPicture();
     setColour(r, g, b, a);
     auto quad = [](float x0, float x1, double depth) {
         // The orthographic view with near -1 and far 1 maps eye z to depth (1 - z) / 2.
@@ -87,14 +93,7 @@ void drawFlatColour(float r, float g, float b, float a) {
 // A plane sloping away through the far end of the depth range, where a perspective scene's
 // surfaces lie: depth d0 at the lower-left pixel, rising by dx a pixel across and dy up.
 void drawDepthRamp(double d0, double dx, double dy) {
-    beginScene(nullptr);
-    currentRenderTarget = screenCopyA;
-    clearFrame(blackColour);
-    loadIdentity(projectionMatrix);
-    orthographicMatrix(projectionMatrix, 0, kWidth, 0, kHeight, -1, 1);
-    loadIdentity(modelviewMatrix);
-    applyRenderFlags(RF_NO_CULL);
-    disableTextureUnits();
+    beginFlatPicture();
     setColour(0.8f, 0.6f, 0.4f, 1.0f);
     // Eye z = 1 - 2 depth in this orthographic view.
     auto z = [&](double x, double y) { return static_cast<float>(1.0 - 2.0 * (d0 + dx * x + dy * y)); };
