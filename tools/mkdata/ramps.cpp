@@ -48,13 +48,13 @@ constexpr RampStop kDesertStops[] = {
 // The hollow planet: the columns hang towards the centre, where the sparks and the glass cube
 // are, as if lit from there. A cap's v is 1 - its length, and most caps fall between v = 0.05 and
 // 0.6: only the longest, nearest the camera's orbit, catch a warm gold; the mass of the field
-// steps down through red into violet, and every side runs from its tip's colour into darkness at
-// the base, so each column reads as a lit form against deep shadow and the bright glass cube and
+// steps down through red into violet, and every side runs from its tip's colour into deep violet
+// at the base, so each column reads as a lit form against deep shadow and the bright glass cube and
 // the teal sparks carry the picture instead of a wall of cream.
 constexpr RampStop kInsideStops[] = {
     {0.00f, {0.98f, 0.78f, 0.42f}}, {0.12f, {1.00f, 0.62f, 0.20f}}, {0.28f, {0.92f, 0.38f, 0.12f}},
-    {0.45f, {0.50f, 0.08f, 0.26f}}, {0.65f, {0.20f, 0.03f, 0.22f}}, {0.85f, {0.06f, 0.01f, 0.10f}},
-    {1.00f, {0.02f, 0.00f, 0.04f}},
+    {0.45f, {0.56f, 0.10f, 0.30f}}, {0.65f, {0.32f, 0.06f, 0.34f}}, {0.85f, {0.16f, 0.03f, 0.24f}},
+    {1.00f, {0.05f, 0.01f, 0.09f}},
 };
 
 // The columns' sides run through the ramp from tip to base, and neighbouring caps differ little in
