@@ -2,6 +2,7 @@
 // and sprite batches drawn, and the heap left alone once the scene runs.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -123,10 +124,10 @@ class HollowWorldPicture : public testing::Test {
         return pixels;
     }
 
-    static double litShare(const std::vector<Rgba>& pixels) {
+    static double litShare(const std::vector<Rgba>& pixels, int level = 40) {
         int lit = 0;
         for (const Rgba& p : pixels)
-            lit += std::max({p.r, p.g, p.b}) > 40;
+            lit += std::max({p.r, p.g, p.b}) > level;
         return double(lit) / double(pixels.size());
     }
 };
@@ -141,8 +142,13 @@ TEST_F(HollowWorldPicture, FirstFrameIsBlackWithFullAlpha) {
     }
     EXPECT_EQ(brightest, 0);
     EXPECT_EQ(lowestAlpha, 255);
-    // Behind the fade the scene was drawn: the copy it presented is not black.
-    EXPECT_GT(litShare(copyTexels(screenCopyA)), 0.1);
+    // Behind the fade the scene was drawn: the copy it presented is not black. The camera starts
+    // far out among the columns' bases, which the ramp keeps in deep shadow, so the test is for
+    // colour at all rather than for lit columns.
+    const std::vector<Rgba> behind = copyTexels(screenCopyA);
+    std::printf("behind the fade: %.1f %% above 12, %.1f %% above 40\n", litShare(behind, 12) * 100.0,
+                litShare(behind) * 100.0);
+    EXPECT_GT(litShare(behind, 12), 0.5);
 }
 
 TEST_F(HollowWorldPicture, FadeInMultipliesThePictureBlueFirst) {

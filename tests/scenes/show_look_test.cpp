@@ -201,6 +201,38 @@ TEST_F(ShowLook, GlassCubeShowsThroughThePuffShell) {
     }
 }
 
+// The glass cube is the hero of the dive: where it stands (the pixels it changes with no sprite
+// drawn) the frame is clearly brighter on average, by a quarter, than the hollow world around it,
+// so the eye goes to it rather than to a field of pale columns as bright as the cube itself.
+TEST_F(ShowLook, GlassCubeOutshinesTheHollowWorldAroundIt) {
+    const float times[] = {17.375f, 17.4375f, 17.5f, 17.5625f};
+    for (const float t : times) {
+        timelineFrameAt(t);
+        const Frame withCube = readFrame();
+        hideSprites = true;
+        timelineFrameAt(t);
+        const Frame withoutSprites = readFrame();
+        hideBevelledCube = true;
+        timelineFrameAt(t);
+        const Frame neither = readFrame();
+        hideBevelledCube = false;
+        hideSprites = false;
+        double insideSum = 0.0, outsideSum = 0.0;
+        int insideCount = 0, outsideCount = 0;
+        for (size_t i = 0; i < withCube.size(); ++i) {
+            const Rgb a = withoutSprites[i], b = neither[i];
+            const bool cube = std::abs(a.r - b.r) > 8 || std::abs(a.g - b.g) > 8 || std::abs(a.b - b.b) > 8;
+            (cube ? insideSum : outsideSum) += luminance(withCube[i]);
+            ++(cube ? insideCount : outsideCount);
+        }
+        ASSERT_GT(insideCount, int(withCube.size() / 200)) << "the cube is not in view at t = " << t;
+        ASSERT_GT(outsideCount, 0) << "t = " << t;
+        const double inside = insideSum / insideCount, outside = outsideSum / outsideCount;
+        std::printf("glass cube at %.4g: luminance %.3f where it stands, %.3f around it\n", t, inside, outside);
+        EXPECT_GE(inside, 1.25 * outside) << "t = " << t;
+    }
+}
+
 // The opening narrows its view to 30 degrees and magnifies the sky about fifteen times. The sky
 // texture drawn sixteen times magnified, as that view shows it: a block pattern is a larger step in
 // brightness between the texels on either side of an 8-texel block edge than between other

@@ -1,6 +1,9 @@
 // Vertical colour ramps, read by the scenes at texture coordinate (0.5, v) with v = 0 at the top row.
+#include <cmath>
 #include <cstring>
 #include <iterator>
+
+#include "det_math.h"
 
 #include "media_images.h"
 
@@ -42,11 +45,34 @@ constexpr RampStop kDesertStops[] = {
     {0.50f, {0.98f, 0.40f, 0.06f}}, {0.70f, {0.45f, 0.08f, 0.05f}}, {1.00f, {0.10f, 0.02f, 0.04f}},
 };
 
-// The hollow planet: bases (v = 1) sink into darkness, long columns glow at their tips.
+// The hollow planet: the columns hang towards the centre, where the sparks and the glass cube
+// are, as if lit from there. A cap's v is 1 - its length, and most caps fall between v = 0.05 and
+// 0.6: only the longest, nearest the camera's orbit, catch a warm gold; the mass of the field
+// steps down through red into violet, and every side runs from its tip's colour into deep violet
+// at the base, so each column reads as a lit form against deep shadow and the bright glass cube and
+// the teal sparks carry the picture instead of a wall of cream.
 constexpr RampStop kInsideStops[] = {
-    {0.00f, {0.66f, 0.80f, 0.80f}}, {0.18f, {0.82f, 0.64f, 0.24f}}, {0.38f, {0.84f, 0.36f, 0.08f}},
-    {0.60f, {0.62f, 0.12f, 0.42f}}, {0.82f, {0.22f, 0.04f, 0.28f}}, {1.00f, {0.05f, 0.01f, 0.08f}},
+    {0.00f, {0.98f, 0.78f, 0.42f}}, {0.12f, {1.00f, 0.62f, 0.20f}}, {0.28f, {0.92f, 0.38f, 0.12f}},
+    {0.45f, {0.56f, 0.10f, 0.30f}}, {0.65f, {0.32f, 0.06f, 0.34f}}, {0.85f, {0.16f, 0.03f, 0.24f}},
+    {1.00f, {0.05f, 0.01f, 0.09f}},
 };
+
+// The columns' sides run through the ramp from tip to base, and neighbouring caps differ little in
+// length: dark strata across the ramp ring every side and set neighbouring caps apart, so that a
+// column seen from close by, as the camera flies in past the first ones, shows its length and its
+// slant instead of one smooth wedge of colour.
+Image insideRamp() {
+    Image image = rampFromStops(kInsideStops, int(std::size(kInsideStops)));
+    constexpr double kStrata = 7.0;
+    for (int y = 0; y < kRampHeight; ++y) {
+        double v = (double(y) + 0.5) / double(kRampHeight);
+        double crest = 0.5 + 0.5 * detCos(kTwoPi * (v * kStrata + 0.25));
+        float shade = float(1.0 - 0.7 * crest * crest);
+        for (int x = 0; x < kRampWidth; ++x)
+            setPixel(image, x, y, scale(getPixel(image, x, y), shade));
+    }
+    return image;
+}
 
 // Sphere ramps are read diagonally, v = (x + y + 2) / 4: v = 1 is the lit upper-right side.
 // A soft terminator across the middle shades each ball like a lit body rather than a flat disc.
@@ -92,7 +118,7 @@ Image makeRampImage(const char* name) {
     auto is = [name](const char* candidate) { return std::strcmp(name, candidate) == 0; };
     if (is("data/gradient.jpg")) return rampFromStops(kPlanetStops, int(std::size(kPlanetStops)));
     if (is("data/gradient2.jpg")) return rampFromStops(kDesertStops, int(std::size(kDesertStops)));
-    if (is("data/gradinside.jpg")) return rampFromStops(kInsideStops, int(std::size(kInsideStops)));
+    if (is("data/gradinside.jpg")) return insideRamp();
     if (is("data/cloudramp.jpg")) return rampFromStops(kCloudStops, int(std::size(kCloudStops)));
     if (is("data/atomramp.jpg")) return rampFromStops(kAtomStops, int(std::size(kAtomStops)));
     if (is("data/blueramp.jpg")) return rampFromStops(kBlueStops, int(std::size(kBlueStops)));
