@@ -32,12 +32,12 @@ Cell puffAt(double x, double y) {
     double n = fractalNoise(x * 2.2 + 7.0, y * 2.2 + 1.0, 2.5, 5, 0.55, 907);
     double lobes = fractalNoise(x * 4.0 + 3.0, y * 4.0 + 11.0, 4.5, 4, 0.5, 911);
     double body = smoothstep(0.0, 0.16, 0.34 - r + 0.7 * (n - 0.5)) * window(r);
-    double holes = 0.35 + 0.65 * smoothstep(0.38, 0.62, lobes);
+    double holes = 0.15 + 0.85 * smoothstep(0.38, 0.62, lobes);
     double density = body * holes;
     double edge = clamp01(4.0 * density * (1.0 - density)) * smoothstep(0.05, 0.3, body);
     Rgb c = lerp(Rgb{0.16f, 0.07f, 0.36f}, Rgb{0.66f, 0.40f, 0.92f}, float(smoothstep(0.4, 0.8, lobes)));
     c = lerp(c, Rgb{0.96f, 0.82f, 1.0f}, float(edge * 0.7));
-    return {c, density * 0.55};
+    return {c, density * 0.32};
 }
 
 // x, y in -1..1 within the cell.
