@@ -57,7 +57,7 @@ Cell cellAt(int column, int row, double x, double y) {
         double rim = detExp(-((r - kRadius) * (r - kRadius)) / 0.0005);
         double lit = smoothstep(0.25, -0.45, y / kRadius); // the upper arc catches the light
         double glint = detExp(-((x + 0.12) * (x + 0.12) + (y + 0.17) * (y + 0.17)) / 0.0012);
-        double d = clamp01(rim * (0.02 + 0.24 * lit) + glint * 0.7) * window(r);
+        double d = clamp01(rim * (0.01 + 0.13 * lit) + glint * 0.55) * window(r);
         double light = clamp01(lit * rim * 1.2 + glint * 1.5);
         // Off the rim the colour is the puff's own, so that what is left of the puff while it
         // turns into the bubble keeps its colours instead of washing the view in the rim's.
