@@ -74,6 +74,7 @@ struct Stats {
     float warmShare;        // share of lit pixels whose red or green exceeds blue
     float darkBackground;   // share of background pixels darker than 0.05
     float brightBackground; // share of background pixels brighter than 0.2
+    float medianBackground; // the background's median luminance
     float rimLuminance;     // mean luminance within a pixel of a depth jump
     float openLuminance;    // mean luminance more than four pixels from any
 };
@@ -82,6 +83,7 @@ Stats measure(const Frame& f) {
     Stats s{};
     double bg = 0, br = 0, bgG = 0, bb = 0, mid = 0, midN = 0, warm = 0, lit = 0, dark = 0, bright = 0;
     double rim = 0, rimN = 0, open = 0, openN = 0;
+    std::vector<float> backgroundLuminance;
     for (int y = 2; y < kHeight - 2; y++)
         for (int x = 2; x < kWidth - 2; x++) {
             const Rgb c = f.at(x, y);
@@ -89,6 +91,7 @@ Stats measure(const Frame& f) {
             const bool far = f.depthAt(x, y) == 1.0f;
             if (far) {
                 bg++, br += c.r, bgG += c.g, bb += c.b;
+                backgroundLuminance.push_back(l);
                 dark += l < 0.05f;
                 bright += l > 0.2f;
             }
@@ -118,6 +121,11 @@ Stats measure(const Frame& f) {
     s.warmShare = lit > 0 ? float(warm / lit) : 0.0f;
     s.darkBackground = bg > 0 ? float(dark / bg) : 0.0f;
     s.brightBackground = bg > 0 ? float(bright / bg) : 0.0f;
+    if (!backgroundLuminance.empty()) {
+        const auto middle = backgroundLuminance.begin() + std::ptrdiff_t(backgroundLuminance.size() / 2);
+        std::nth_element(backgroundLuminance.begin(), middle, backgroundLuminance.end());
+        s.medianBackground = *middle;
+    }
     s.rimLuminance = rimN > 0 ? float(rim / rimN) : 0.0f;
     s.openLuminance = openN > 0 ? float(open / openN) : 0.0f;
     return s;
@@ -162,17 +170,20 @@ TEST(PlanetPicture, AtT11TheSkyIsStillFullBlueAndTheColoursUntoned) {
     EXPECT_GT(at11.backgroundMean.b, at11.backgroundMean.g);
     EXPECT_GT(at11.backgroundMean.g, at11.backgroundMean.r);
     EXPECT_GT(at11.warmShare, 0.2f) << "land and trees keep their green, brown and orange";
-    // Half way to space the sky has lost about half its light.
+    // Half way to space the sky has lost about half its light. The nebula fading in lights some
+    // of it again, so the sky is judged by its median, which the gaps between the clouds hold.
     const Stats at115 = measure(drawScene(11.5f));
-    EXPECT_LT(at115.backgroundMean.b, 0.75f * at11.backgroundMean.b);
+    EXPECT_LT(at115.medianBackground, 0.75f * at11.medianBackground)
+        << "at 11: " << at11.medianBackground << ", at 11.5: " << at115.medianBackground;
 }
 
-TEST(PlanetPicture, AtT12AndAHalfThePictureIsTonedAndStarsShowOnBlack) {
+TEST(PlanetPicture, AtT12AndAHalfThePictureIsTonedAndStarsShowInDarkSpace) {
     fillTrailCopy(0.0f);
     const Stats s = measure(drawScene(12.5f));
     // The toning weighs blue 3.5 times red: nothing lit stays warmer than blue.
     EXPECT_LT(s.warmShare, 0.02f);
-    EXPECT_GT(s.darkBackground, 0.8f) << "space is black";
+    // Bright nebulae fill part of the sky, but between them space stays black, not a haze.
+    EXPECT_GT(s.darkBackground, 0.12f) << "space is black between the clouds";
     EXPECT_GT(s.brightBackground * s.backgroundShare * kWidth * kHeight, 20.0f) << "stars shine in it";
 }
 

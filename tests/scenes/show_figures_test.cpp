@@ -139,6 +139,30 @@ TEST_F(ShowFigures, WatchedStretchesShowStructure) {
     }
 }
 
+// The planet's trail passage: from 12 every frame keeps most of the one before while the camera
+// rolls, so a frame shows what the roll leaves in place, and it must still be bright and varied
+// there. Each moment is drawn after the frames from just past the strobe, as the trail builds.
+TEST_F(ShowFigures, TrailPassageStaysBrightAndVariedAsItBuilds) {
+    constexpr double kRunUpFrom = 12.25;
+    const double times[] = {
+        12.375, // the orbit close over the surface, the sky just turned
+        12.5,
+        12.75, // the swoop begins
+        13.5,  // under the south pole, rolling
+        13.75,
+    };
+    for (const double t : times) {
+        ASSERT_NE(look::watchedStretchAt(t), nullptr) << t;
+        ASSERT_FALSE(look::isPurposeful(t)) << t;
+        const look::FrameFigures f = figuresAt(t, kRunUpFrom);
+        std::printf("at %.4g: mean luminance %.3f, deviation %.3f, near white %.2f %%\n", t, f.meanLuminance,
+                    f.luminanceDeviation, f.nearWhiteShare * 100.0);
+        EXPECT_GE(f.meanLuminance, look::kMinMeanLuminance) << "t = " << t;
+        EXPECT_GE(f.luminanceDeviation, look::kMinStretchDeviation) << "t = " << t;
+        EXPECT_LE(f.nearWhiteShare, look::kMaxNearWhiteShare) << "t = " << t;
+    }
+}
+
 // Inside the puff cloud the camera flies through the puffs: one rushing past fills the view for a
 // frame or two. Drawn every 1/64 pattern, as a screen shows it, no frame may jump in brightness out
 // of the drift around it unless a beat falls in that jump.

@@ -139,6 +139,24 @@ Rgb spaceGlowAt(const Direction& d) {
 
 constexpr int kSpaceStars = 140;
 
+// The nebula's brightness and its belt: the belt's middle in degrees from the upper pole, its
+// half width, and its peak.
+constexpr double kNebulaGain = 3.0;
+constexpr double kBeltPolar = 46.0, kBeltWidth = 7.0, kBeltGain = 1.6;
+
+struct GlowCloud {
+    Direction centre; // unit length
+    double width;
+    Rgb colour;
+    double gain;
+    uint32_t seed;
+};
+const GlowCloud kGlowClouds[] = {
+    {{-0.866, -0.5, 0.0}, 0.35, {0.95f, 0.70f, 0.95f}, 2.2, 511},
+    {{0.70, 0.17, 0.70}, 0.40, {0.70f, 0.85f, 1.00f}, 2.2, 512},
+    {{-0.696, -0.174, 0.696}, 0.30, {0.85f, 0.80f, 1.00f}, 2.2, 513},
+};
+
 } // namespace
 
 Image makeCloudsImage() {
@@ -187,6 +205,11 @@ Image makeSpaceImage() {
     return image;
 }
 
+// From T = 12 the picture is toned through a steep curve and every frame keeps most of the one
+// before under a camera that rolls about its view, so only bright shapes that the roll leaves in
+// place carry through: a belt of glowing cloud round the upper pole, which from below the south pole
+// rings the planet as a halo, and nebulae bright enough to outlast the toning, with dark gaps
+// between them so that space still reads as space.
 Image makeNebulaImage() {
     Image cloud = makeImage(1024, 512);
     for (int y = 0; y < cloud.height; ++y)
@@ -200,8 +223,26 @@ Image makeNebulaImage() {
                 smoothstep(0.55, 0.8, fractalNoise(d.x * 4.0, d.y * 4.0, d.z * 4.0 + 1.0, 4, 0.6, 504));
             double a = mask * pink * pink * (1.0 - 0.7 * dust);
             double b = mask * teal * teal * teal * (1.0 - 0.5 * dust);
-            Rgb c = add(scale(Rgb{0.85f, 0.20f, 0.65f}, float(a)),
-                        scale(Rgb{0.10f, 0.55f, 0.85f}, float(b * 0.8)));
+            Rgb c = add(scale(Rgb{0.85f, 0.20f, 0.65f}, float(a * kNebulaGain)),
+                        scale(Rgb{0.10f, 0.55f, 0.85f}, float(b * 0.8 * kNebulaGain)));
+            // The belt: never broken right through, so that smeared round by the roll it stays a
+            // whole ring, but knotted and streaked along its length like a cloud, not a stripe.
+            const double polar = (double(y) + 0.5) / double(cloud.height) * 180.0;
+            const double across = (polar - kBeltPolar) / kBeltWidth;
+            const double knots = fractalNoise(d.x * 3.0 + 11.0, d.y * 3.0, d.z * 3.0 - 6.0, 4, 0.55, 505);
+            const double streaks = ridgedNoise(d.x * 6.0, d.y * 9.0 - 3.0, d.z * 6.0, 4, 0.5, 506);
+            const double belt = detExp(-across * across * across * across) *
+                                (0.6 + 0.4 * smoothstep(0.3, 0.7, knots)) * (0.7 + 0.3 * streaks);
+            c = add(c, scale(lerp(Rgb{0.70f, 0.78f, 1.00f}, Rgb{1.00f, 0.86f, 0.94f}, float(knots)),
+                             float(belt * kBeltGain)));
+            // Great glowing clouds where the orbiting camera looks while the trail builds.
+            for (const GlowCloud& g : kGlowClouds) {
+                const double dot = d.x * g.centre.x + d.y * g.centre.y + d.z * g.centre.z;
+                const double shape = detExp(-(1.0 - dot) / g.width);
+                const double ridges = ridgedNoise(d.x * 4.0, d.y * 4.0 + 5.0, d.z * 4.0, 4, 0.55, g.seed);
+                const double body = smoothstep(0.35, 0.8, ridges * (0.5 + 0.7 * shape));
+                c = add(c, scale(g.colour, float(shape * (0.1 + 0.9 * body) * g.gain)));
+            }
             c = add(c, Rgb{0.02f, 0.015f, 0.05f});
             setPixel(cloud, x, y, c);
         }
