@@ -141,8 +141,8 @@ constexpr int kSpaceStars = 140;
 
 // The nebula's brightness and its belt: the belt's middle in degrees from the upper pole, its
 // half width, and its peak.
-constexpr double kNebulaGain = 3.0;
-constexpr double kBeltPolar = 46.0, kBeltWidth = 7.0, kBeltGain = 1.6;
+constexpr double kNebulaGain = 2.0;
+constexpr double kBeltPolar = 46.0, kBeltWidth = 7.0, kBeltGain = 0.7;
 
 struct GlowCloud {
     Direction centre; // unit length
@@ -152,9 +152,9 @@ struct GlowCloud {
     uint32_t seed;
 };
 const GlowCloud kGlowClouds[] = {
-    {{-0.866, -0.5, 0.0}, 0.35, {0.95f, 0.70f, 0.95f}, 2.2, 511},
-    {{0.70, 0.17, 0.70}, 0.40, {0.70f, 0.85f, 1.00f}, 2.2, 512},
-    {{-0.696, -0.174, 0.696}, 0.30, {0.85f, 0.80f, 1.00f}, 2.2, 513},
+    {{-0.866, -0.5, 0.0}, 0.35, {0.95f, 0.70f, 0.95f}, 1.0, 511},
+    {{0.70, 0.17, 0.70}, 0.40, {0.70f, 0.85f, 1.00f}, 1.0, 512},
+    {{-0.696, -0.174, 0.696}, 0.30, {0.85f, 0.80f, 1.00f}, 1.0, 513},
 };
 
 } // namespace
