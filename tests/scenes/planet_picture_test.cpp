@@ -182,8 +182,8 @@ TEST(PlanetPicture, AtT12AndAHalfThePictureIsTonedAndStarsShowInDarkSpace) {
     const Stats s = measure(drawScene(12.5f));
     // The toning weighs blue 3.5 times red: nothing lit stays warmer than blue.
     EXPECT_LT(s.warmShare, 0.02f);
-    // Bright nebulae fill part of the sky, but between them space stays black, not a haze.
-    EXPECT_GT(s.darkBackground, 0.12f) << "space is black between the clouds";
+    // Nebulae light part of the sky, but most of space between them stays black, not a haze.
+    EXPECT_GT(s.darkBackground, 0.35f) << "space is black between the clouds";
     EXPECT_GT(s.brightBackground * s.backgroundShare * kWidth * kHeight, 20.0f) << "stars shine in it";
 }
 
