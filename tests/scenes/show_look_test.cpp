@@ -228,7 +228,8 @@ TEST_F(ShowLook, GlassCubeOutshinesTheHollowWorldAroundIt) {
         ASSERT_GT(insideCount, int(withCube.size() / 200)) << "the cube is not in view at t = " << t;
         ASSERT_GT(outsideCount, 0) << "t = " << t;
         const double inside = insideSum / insideCount, outside = outsideSum / outsideCount;
-        std::printf("glass cube at %.4g: luminance %.3f where it stands, %.3f around it\n", t, inside, outside);
+        std::printf("glass cube at %.4g: luminance %.3f where it stands, %.3f around it\n", t, inside,
+                    outside);
         EXPECT_GE(inside, 1.25 * outside) << "t = " << t;
     }
 }
