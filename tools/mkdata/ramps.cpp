@@ -1,5 +1,4 @@
 // Vertical colour ramps, read by the scenes at texture coordinate (0.5, v) with v = 0 at the top row.
-#include <cmath>
 #include <cstring>
 #include <iterator>
 

@@ -148,13 +148,12 @@ struct GlowCloud {
     Direction centre; // unit length
     double width;
     Rgb colour;
-    double gain;
     uint32_t seed;
 };
 const GlowCloud kGlowClouds[] = {
-    {{-0.866, -0.5, 0.0}, 0.35, {0.95f, 0.70f, 0.95f}, 1.0, 511},
-    {{0.70, 0.17, 0.70}, 0.40, {0.70f, 0.85f, 1.00f}, 1.0, 512},
-    {{-0.696, -0.174, 0.696}, 0.30, {0.85f, 0.80f, 1.00f}, 1.0, 513},
+    {{-0.866, -0.5, 0.0}, 0.35, {0.95f, 0.70f, 0.95f}, 511},
+    {{0.70, 0.17, 0.70}, 0.40, {0.70f, 0.85f, 1.00f}, 512},
+    {{-0.696, -0.174, 0.696}, 0.30, {0.85f, 0.80f, 1.00f}, 513},
 };
 
 } // namespace
@@ -235,13 +234,13 @@ Image makeNebulaImage() {
                                 (0.6 + 0.4 * smoothstep(0.3, 0.7, knots)) * (0.7 + 0.3 * streaks);
             c = add(c, scale(lerp(Rgb{0.70f, 0.78f, 1.00f}, Rgb{1.00f, 0.86f, 0.94f}, float(knots)),
                              float(belt * kBeltGain)));
-            // Great glowing clouds where the orbiting camera looks while the trail builds.
+            // Soft glowing clouds where the orbiting camera looks while the trail builds.
             for (const GlowCloud& g : kGlowClouds) {
                 const double dot = d.x * g.centre.x + d.y * g.centre.y + d.z * g.centre.z;
                 const double shape = detExp(-(1.0 - dot) / g.width);
                 const double ridges = ridgedNoise(d.x * 4.0, d.y * 4.0 + 5.0, d.z * 4.0, 4, 0.55, g.seed);
                 const double body = smoothstep(0.35, 0.8, ridges * (0.5 + 0.7 * shape));
-                c = add(c, scale(g.colour, float(shape * (0.1 + 0.9 * body) * g.gain)));
+                c = add(c, scale(g.colour, float(shape * (0.1 + 0.9 * body))));
             }
             c = add(c, Rgb{0.02f, 0.015f, 0.05f});
             setPixel(cloud, x, y, c);
