@@ -386,19 +386,22 @@ test('the keys: Page Down jumps a pattern, Pause freezes, frozen steps are 1/256
 
 // Presses Page Down until a frame stands in the last pattern (the music is 27.07 patterns long),
 // one press a frame: each waits for a frame past the pattern it jumps to, so that presses never run
-// ahead of slow frames. Stops too at a frame back before the one it pressed at (a looping music
-// that has already started over) or at the end of the show.
+// ahead of slow frames. Stops too at a frame back before one seen earlier (a looping music that has
+// already started over, maybe while the last landing was being read: a press then would carry the
+// show on from the start) or at the end of the show.
 async function jumpToTheEnd(page) {
+  let landed = 0;
   for (let i = 0; i < 30; ++i) {
     const { frameTime } = await readClocks(page);
-    if (frameTime >= 27) return;
+    if (frameTime >= 27 || frameTime < landed) return;
     await page.keyboard.press('PageDown');
     const moved = await waitFor(page, (from) => {
       if (!document.getElementById('canvas')) return { ended: true };
       const now = Module._showFrameTime();
-      return (now >= Math.floor(from) + 1 || now < from) && { ended: false, back: now < from };
+      return (now >= Math.floor(from) + 1 || now < from) && { ended: false, back: now < from, now };
     }, 'a frame after Page Down', 120000, frameTime);
     if (moved.ended || moved.back) return;
+    landed = moved.now;
   }
 }
 
