@@ -108,12 +108,14 @@ std::vector<float> treatmentAround(const Coverage& sheet) {
                                                         outlineWeight[dy + kReach][dx + kReach]);
                     const int sx = ox - kShadowDx, sy = oy - kShadowDy;
                     if (sx >= cellX && sx < cellX + kCell && sy >= cellY && sy < cellY + kCell)
-                        shadow += sheet.values[size_t(sy) * kSize + sx] * shadowWeight[dy + kReach][dx + kReach];
+                        shadow +=
+                            sheet.values[size_t(sy) * kSize + sx] * shadowWeight[dy + kReach][dx + kReach];
                 }
             shadow /= shadowSum;
             // Fade out towards the cell's border: mipmaps and filtering must not carry it over.
             const double lx = double(x - cellX) + 0.5, ly = double(y - cellY) + 0.5;
-            const double border = std::min(std::min(lx, double(kCell) - lx), std::min(ly, double(kCell) - ly));
+            const double border =
+                std::min(std::min(lx, double(kCell) - lx), std::min(ly, double(kCell) - ly));
             const double window = smoothstep(1.0, 3.0, border);
             const double around =
                 std::max(outline * kOutlineOpacity, clamp01(shadow * 1.6) * kShadowOpacity) * window;
