@@ -186,6 +186,43 @@ TEST(FontSheet, AlphaMatchesTheGlyphs) {
     EXPECT_LT(opaqueOnBlack, opaque / 100); // where it is opaque, the glyph is white
 }
 
+// The texts are drawn over pale puffs as well as black space: round every glyph the alpha holds a
+// translucent dark treatment (the colour there is black), weighted down and to the right so that
+// it falls into the gap before the next glyph rather than onto the one before; and nothing of it
+// reaches a cell's border, where filtering would carry it into the neighbour.
+TEST(FontSheet, EachGlyphCastsATranslucentDarkShadowDownAndToTheRight) {
+    Decoded colour = decodeFromPack("data/neuropol.jpg");
+    Decoded alpha = decodeFromPack("data/neuropol_a.jpg");
+    ASSERT_EQ(colour.width, 512);
+    ASSERT_EQ(alpha.width, 512);
+    const int cell = colour.width / 8;
+    for (int index = 0; index < 64; ++index) {
+        SCOPED_TRACE("cell " + std::to_string(index) + " character " +
+                     std::to_string(int(static_cast<unsigned char>(mkdata::kFontCharacters[index]))));
+        const int x0 = (index % 8) * cell, y0 = (index / 8) * cell;
+        double inkX = 0.0, inkY = 0.0, inkCount = 0.0;
+        double haloX = 0.0, haloY = 0.0, haloMass = 0.0;
+        int brightestBorder = 0;
+        for (int y = y0; y < y0 + cell; ++y)
+            for (int x = x0; x < x0 + cell; ++x) {
+                const int c = red(colour, x, y), a = red(alpha, x, y);
+                if (x == x0 || y == y0 || x == x0 + cell - 1 || y == y0 + cell - 1)
+                    brightestBorder = std::max(brightestBorder, a);
+                if (c > 128) {
+                    inkX += x, inkY += y, inkCount += 1.0;
+                } else if (c < 40 && a > 48) {
+                    EXPECT_LE(a, 205) << "at " << x << ", " << y; // translucent: never a solid block
+                    haloX += a * double(x), haloY += a * double(y), haloMass += a;
+                }
+            }
+        ASSERT_GT(inkCount, 0.0);
+        EXPECT_GT(haloMass / 255.0, 10.0); // a dozen pixels' worth round even a full stop
+        EXPECT_GT(haloX / haloMass - inkX / inkCount, 0.5);
+        EXPECT_GT(haloY / haloMass - inkY / inkCount, 0.5);
+        EXPECT_LE(brightestBorder, 12);
+    }
+}
+
 // After the loader's 128 threshold every crown must be one clean solid shape well inside its cell.
 TEST(TreeAtlas, EachCrownSurvivesTheThresholdAsAShapeAwayFromTheCellEdges) {
     Decoded alpha = decodeFromPack("data/tree_a.jpg");

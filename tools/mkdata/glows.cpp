@@ -4,6 +4,7 @@
 #include "det_math.h"
 #include "media_images.h"
 #include "noise.h"
+#include "prng.h"
 
 namespace mkdata {
 
@@ -66,6 +67,36 @@ constexpr PuffLobe kPuffLobes[] = {
     {-0.07, -0.15, 0.15, 0.02}, {0.11, -0.14, 0.13, 0.02},  {0.02, 0.21, 0.12, -0.06},
 };
 
+// Each lobe is itself a heap of smaller domes, as a cumulus is, so that a puff passing the
+// camera, magnified many times, still shows light and shade rather than one smooth tone. The
+// domes are the cells of a jittered grid, a different grid for every lobe and every scale.
+struct DomeSlope {
+    double x, y; // tilt of the dome's surface at the point, about 1 at its foot
+};
+
+DomeSlope domesAt(double x, double y, int lobe, double cell, uint32_t seed) {
+    const double u = x / cell + lobe * 7.31, v = y / cell + lobe * 3.17;
+    const int cu = int(std::floor(u)), cv = int(std::floor(v));
+    // Where two domes meet, their slopes blend over a short width instead of jumping: magnified,
+    // a jump would show the texels as a jagged crack.
+    double weightSum = 0.0, slopeX = 0.0, slopeY = 0.0;
+    for (int dv = -1; dv <= 1; ++dv)
+        for (int du = -1; du <= 1; ++du) {
+            const uint32_t h = hashCorner(cu + du, cv + dv, lobe, seed);
+            const double fu = cu + du + 0.1 + 0.8 * double(h & 0xFFFFu) / 65535.0;
+            const double fv = cv + dv + 0.1 + 0.8 * double(h >> 16) / 65535.0;
+            const double ou = u - fu, ov = v - fv, d2 = ou * ou + ov * ov;
+            const double weight = detExp(-d2 * 40.0);
+            // A spherical cap: flat on top, steepening towards its foot.
+            const double r2 = d2 / (0.8 * 0.8);
+            const double steep = 0.5 / std::sqrt(r2 < 0.8 ? 1.0 - r2 : 0.2);
+            slopeX += weight * ou / 0.8 * steep;
+            slopeY += weight * ov / 0.8 * steep;
+            weightSum += weight;
+        }
+    return {slopeX / weightSum, slopeY / weightSum};
+}
+
 PuffSample puffAt(double x, double y) {
     // The lobe seen at this point is the one whose surface stands highest towards the viewer.
     int top = -1, covering = 0;
@@ -93,7 +124,14 @@ PuffSample puffAt(double x, double y) {
     if (top < 0) return {Rgb{0.03f, 0.04f, 0.12f}, 0.0};
     // Small lumps on every lobe so that a close puff still shows some texture.
     const double lumps = fractalNoise(x * 9.0 + 2.0 + top * 3.1, y * 9.0 + 5.0, 3.5, 3, 0.5, 315);
-    const double bx = topNx + (lumps - 0.5) * 2.0, by = topNy + (lumps - 0.5) * 1.6;
+    // The domes tilt the surface most where the lobe faces the viewer and fade towards its rim,
+    // which keeps the lobe's outline a clean curve. The small domes carry most of it: many of
+    // them share a view that one large dome would fill, so a puff rushing past still leaves the
+    // frame's brightness where it was.
+    const DomeSlope large = domesAt(x, y, top, 0.13, 0x51D0u), small = domesAt(x, y, top, 0.05, 0x51D1u);
+    const double domeTilt = smoothstep(0.15, 0.6, topNz);
+    const double bx = topNx + (lumps - 0.5) * 2.0 + (large.x * 0.2 + small.x * 0.45) * domeTilt;
+    const double by = topNy + (lumps - 0.5) * 1.6 + (large.y * 0.2 + small.y * 0.45) * domeTilt;
     const double nlen = std::sqrt(bx * bx + by * by + topNz * topNz);
     // Light from above left and in front; wrapped, so the shadow side keeps a little colour.
     constexpr double lx = -0.40, ly = -0.50, lz = 0.768;
