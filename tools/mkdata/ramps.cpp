@@ -29,7 +29,7 @@ Image rampFromStops(const RampStop* stops, int count) {
 // land climbs through meadow, forest and scrub into warm ochre, rust and umber rock, and the peaks
 // carry snow that is never paper white, so that a lit peak still shows its faces.
 constexpr RampStop kPlanetStops[] = {
-    {0.00f, {0.90f, 0.92f, 0.96f}},  {0.07f, {0.76f, 0.82f, 0.92f}},  // snow, cooler as it thins
+    {0.00f, {0.92f, 0.93f, 0.96f}},  {0.07f, {0.78f, 0.83f, 0.92f}},  // snow, cooler as it thins
     {0.11f, {0.60f, 0.62f, 0.70f}},  {0.14f, {0.66f, 0.56f, 0.46f}},  // scree
     {0.18f, {0.74f, 0.56f, 0.32f}},  {0.215f, {0.60f, 0.34f, 0.20f}}, // ochre, rust
     {0.245f, {0.50f, 0.42f, 0.34f}}, {0.27f, {0.70f, 0.50f, 0.30f}},  // grey-brown, ochre
@@ -53,7 +53,8 @@ Image planetRamp() {
     const Rgb dryGrass = {0.66f, 0.64f, 0.32f};
     for (int y = 0; y < kRampHeight; ++y) {
         double v = (double(y) + 0.5) / double(kRampHeight);
-        double land = 1.0 - smoothstep(0.446, 0.458, v);
+        // The highest summits stay clear snow; the bands begin just below them.
+        double land = smoothstep(0.025, 0.05, v) * (1.0 - smoothstep(0.446, 0.458, v));
         double depth = (0.16 + 0.10 * smoothstep(0.10, 0.16, v) - 0.12 * smoothstep(0.34, 0.42, v)) * land;
         double wave = 0.6 * detCos(kTwoPi * v / 0.025) + 0.4 * detCos(kTwoPi * v / 0.0385 + 1.0);
         double crest = 0.5 + 0.5 * wave;
