@@ -44,8 +44,8 @@ constexpr RampStop kPlanetStops[] = {
 };
 
 // Each of the planet's columns takes one colour for its top and its sides alike, and neighbouring
-// columns differ little in height: without help a hillside is one smooth slab. Uneven dark strata
-// over the land, two waves out of step, give neighbouring heights different shades, and the low
+// columns differ little in height: without help a hillside is one smooth slab. Uneven strata over
+// the land, two waves out of step, give neighbouring heights different shades, and the low
 // grass runs between lush and dry in finer bands, where the land rises slowest; all of it stops
 // short of the beach, so that the coast and the sea keep their clean colours.
 Image planetRamp() {
@@ -59,7 +59,9 @@ Image planetRamp() {
         double wave = 0.6 * detCos(kTwoPi * v / 0.025) + 0.4 * detCos(kTwoPi * v / 0.0385 + 1.0);
         double crest = 0.5 + 0.5 * wave;
         double dry = smoothstep(0.38, 0.42, v) * land * (0.5 + 0.5 * detCos(kTwoPi * v / 0.017));
-        float shade = float(1.0 - depth * crest * crest);
+        // Below the snow the bands lift as much as they darken, so the land keeps its brightness.
+        double lift = 0.3 * smoothstep(0.08, 0.12, v);
+        float shade = float(1.0 + depth * (lift - crest * crest));
         for (int x = 0; x < kRampWidth; ++x) {
             Rgb c = lerp(getPixel(image, x, y), dryGrass, float(0.32 * dry));
             setPixel(image, x, y, scale(c, shade));
