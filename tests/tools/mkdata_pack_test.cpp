@@ -308,6 +308,58 @@ TEST(Ramps, ThePlanetRampRunsFromDeepSeaAtTheBottomToSnowAtTheTop) {
     EXPECT_GT(at(0.40, 1), at(0.40, 2) + 40); // low land (height 0.6): green
 }
 
+// Each of the planet's columns takes a single row of the ramp, so the land only shows structure
+// where the ramp changes between neighbouring heights: a smooth run of one hue paints a hillside
+// as a flat slab, and a near-white row turns every peak that takes it into a blank square.
+TEST(Ramps, ThePlanetsLandIsBandedWarmRockAndShadedSnowRatherThanFlatSlabs) {
+    Decoded d = decodeFromPack("data/gradient.jpg");
+    ASSERT_GT(d.height, 0);
+    auto channel = [&](int row, int c) { return int(d.rgb[(size_t(row) * d.width + d.width / 2) * 3 + c]); };
+    auto luma = [&](int row) {
+        return 0.2126 * channel(row, 0) + 0.7152 * channel(row, 1) + 0.0722 * channel(row, 2);
+    };
+    auto rowAt = [&](double v) { return int(v * d.height); };
+
+    // The land ends at v = 0.475, where the shoreline step begins.
+    for (int row = 0; row < rowAt(0.47); ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        EXPECT_FALSE(channel(row, 0) >= 240 && channel(row, 1) >= 240 && channel(row, 2) >= 240);
+    }
+    for (int row = rowAt(0.16); row < rowAt(0.30); ++row) {
+        SCOPED_TRACE("rock row " + std::to_string(row));
+        EXPECT_GE(channel(row, 0) - channel(row, 2), 25); // warm, not neutral grey
+    }
+
+    // Light and dark bands: count the turns of brightness of at least 8 levels across each zone.
+    struct Zone {
+        const char* name;
+        double from, to;
+        int turns;
+    };
+    const Zone zones[] = {{"snow and rock", 0.0, 0.30, 6}, {"forest and meadow", 0.33, 0.45, 2}};
+    for (const Zone& zone : zones) {
+        SCOPED_TRACE(zone.name);
+        int turns = 0, direction = 0;
+        double extreme = luma(rowAt(zone.from));
+        for (int row = rowAt(zone.from) + 1; row < rowAt(zone.to); ++row) {
+            double l = luma(row);
+            if (direction == 0) {
+                if (l >= extreme + 8.0 || l <= extreme - 8.0) {
+                    direction = l > extreme ? 1 : -1;
+                    extreme = l;
+                }
+            } else if ((l - extreme) * direction > 0.0) {
+                extreme = l;
+            } else if ((extreme - l) * direction >= 8.0) {
+                ++turns;
+                direction = -direction;
+                extreme = l;
+            }
+        }
+        EXPECT_GE(turns, zone.turns);
+    }
+}
+
 TEST(ContactSheet, WritesAPngOfThePack) {
     std::vector<uint8_t> pack = readPack();
     const std::string path = "mkdata_test_sheet.png";

@@ -25,18 +25,50 @@ Image rampFromStops(const RampStop* stops, int count) {
 }
 
 // The planet reads v = 1 - height: the seabed lies at the bottom of the picture, the peaks at the
-// top. Heights from 0.475 to 0.525 are the shoreline step, which no cell takes.
+// top. Heights from 0.475 to 0.525 are the shoreline step, which no cell takes. Above the beach the
+// land climbs through meadow, forest and scrub into warm ochre, rust and umber rock, and the peaks
+// carry snow that is never paper white, so that a lit peak still shows its faces.
 constexpr RampStop kPlanetStops[] = {
-    {0.00f, {0.97f, 0.98f, 1.00f}},                                  // peaks: snow
-    {0.12f, {0.90f, 0.92f, 0.96f}},  {0.20f, {0.52f, 0.48f, 0.46f}}, // rock
-    {0.28f, {0.46f, 0.36f, 0.24f}},                                  // bare earth
-    {0.36f, {0.16f, 0.40f, 0.12f}},                                  // forest
-    {0.44f, {0.36f, 0.64f, 0.20f}},                                  // meadow
-    {0.468f, {0.86f, 0.80f, 0.54f}},                                 // beach
-    {0.50f, {0.30f, 0.72f, 0.78f}},                                  // shallows
+    {0.00f, {0.92f, 0.93f, 0.96f}},  {0.07f, {0.78f, 0.83f, 0.92f}},  // snow, cooler as it thins
+    {0.11f, {0.60f, 0.62f, 0.70f}},  {0.14f, {0.66f, 0.56f, 0.46f}},  // scree
+    {0.18f, {0.74f, 0.56f, 0.32f}},  {0.215f, {0.60f, 0.34f, 0.20f}}, // ochre, rust
+    {0.245f, {0.50f, 0.42f, 0.34f}}, {0.27f, {0.70f, 0.50f, 0.30f}},  // grey-brown, ochre
+    {0.30f, {0.42f, 0.30f, 0.20f}},                                   // umber
+    {0.33f, {0.30f, 0.36f, 0.14f}},                                   // scrub
+    {0.36f, {0.16f, 0.40f, 0.12f}},                                   // forest
+    {0.44f, {0.36f, 0.64f, 0.20f}},                                   // meadow
+    {0.468f, {0.86f, 0.80f, 0.54f}},                                  // beach
+    {0.50f, {0.30f, 0.72f, 0.78f}},                                   // shallows
     {0.56f, {0.10f, 0.46f, 0.74f}},  {0.75f, {0.05f, 0.20f, 0.52f}},
     {1.00f, {0.02f, 0.05f, 0.22f}}, // deep sea
 };
+
+// Each of the planet's columns takes one colour for its top and its sides alike, and neighbouring
+// columns differ little in height: without help a hillside is one smooth slab. Uneven strata over
+// the land, two waves out of step, give neighbouring heights different shades, and the low
+// grass runs between lush and dry in finer bands, where the land rises slowest; all of it stops
+// short of the beach, so that the coast and the sea keep their clean colours.
+Image planetRamp() {
+    Image image = rampFromStops(kPlanetStops, int(std::size(kPlanetStops)));
+    const Rgb dryGrass = {0.66f, 0.64f, 0.32f};
+    for (int y = 0; y < kRampHeight; ++y) {
+        double v = (double(y) + 0.5) / double(kRampHeight);
+        // The highest summits stay clear snow; the bands begin just below them.
+        double land = smoothstep(0.025, 0.05, v) * (1.0 - smoothstep(0.446, 0.458, v));
+        double depth = (0.16 + 0.10 * smoothstep(0.10, 0.16, v) - 0.12 * smoothstep(0.34, 0.42, v)) * land;
+        double wave = 0.6 * detCos(kTwoPi * v / 0.025) + 0.4 * detCos(kTwoPi * v / 0.0385 + 1.0);
+        double crest = 0.5 + 0.5 * wave;
+        double dry = smoothstep(0.38, 0.42, v) * land * (0.5 + 0.5 * detCos(kTwoPi * v / 0.017));
+        // Below the snow the bands lift as much as they darken, so the land keeps its brightness.
+        double lift = 0.3 * smoothstep(0.08, 0.12, v);
+        float shade = float(1.0 + depth * (lift - crest * crest));
+        for (int x = 0; x < kRampWidth; ++x) {
+            Rgb c = lerp(getPixel(image, x, y), dryGrass, float(0.32 * dry));
+            setPixel(image, x, y, scale(c, shade));
+        }
+    }
+    return image;
+}
 
 // A second, warmer world: dunes and lava.
 constexpr RampStop kDesertStops[] = {
@@ -115,7 +147,7 @@ constexpr RampStop kAutumnStops[] = {
 
 Image makeRampImage(const char* name) {
     auto is = [name](const char* candidate) { return std::strcmp(name, candidate) == 0; };
-    if (is("data/gradient.jpg")) return rampFromStops(kPlanetStops, int(std::size(kPlanetStops)));
+    if (is("data/gradient.jpg")) return planetRamp();
     if (is("data/gradient2.jpg")) return rampFromStops(kDesertStops, int(std::size(kDesertStops)));
     if (is("data/gradinside.jpg")) return insideRamp();
     if (is("data/cloudramp.jpg")) return rampFromStops(kCloudStops, int(std::size(kCloudStops)));
