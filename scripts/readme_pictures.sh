@@ -10,7 +10,7 @@ mkdir -p "$OUT"
 cd "$BUILD_DIR"
 # One moment of each scene, in demo time (patterns of 16 beats).
 render() { ./ostravel-render --time "$1" --size 800x450 --out "$OUT/$2.png"; }
-render 1.0 opening
+render 0.95 opening
 render 8.6 planet
 render 15.2 hollow_world
 render 22.4 finale
