@@ -142,23 +142,32 @@ TEST_F(ShowFigures, WatchedStretchesShowStructure) {
 // The planet's trail passage: from 12 every frame keeps most of the one before while the camera
 // rolls, so a frame shows what the roll leaves in place. The nebula keeps it out of the murk: bright
 // enough everywhere, and varied well beyond the dark sky's 0.06-0.07, though the roll's smear keeps
-// it short of the watched stretches' floor. Each moment is drawn after the frames from just past
-// the strobe, as the trail builds.
+// it short of the watched stretches' floor (a sky bright enough to reach it reads as fog). The frames
+// are drawn at the screen's rate from just past the strobe, as the trail builds on screen; drawn
+// more sparsely, the trail would last longer and stack sharp ghosts that no viewer sees.
 constexpr double kTrailDeviationFloor = 0.085;
 
 TEST_F(ShowFigures, TrailPassageStaysBrightAndVariedAsItBuilds) {
     constexpr double kRunUpFrom = 12.25;
-    const double times[] = {
+    const double moments[] = {
         12.375, // the orbit close over the surface, the sky just turned
         12.5,
-        12.75, // the swoop begins
+        12.75, // the swoop begins, the planet filling the view
+        13.0,  // the camera turning to look up past the south pole
         13.5,  // under the south pole, rolling
         13.75,
     };
-    for (const double t : times) {
+    const double frameStep = look::patternsAFrame(look::kShowFramesASecond);
+    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
+    double drawn = kRunUpFrom;
+    for (const double t : moments) {
         ASSERT_NE(look::watchedStretchAt(t), nullptr) << t;
         ASSERT_FALSE(look::isPurposeful(t)) << t;
-        const look::FrameFigures f = figuresAt(t, kRunUpFrom);
+        for (; drawn < t - frameStep * 0.5; drawn += frameStep)
+            renderShowFrame(float(drawn), pixels.data());
+        renderShowFrame(float(t), pixels.data());
+        drawn = t + frameStep;
+        const look::FrameFigures f = look::measureFrame(pixels.data(), kWidth, kHeight);
         std::printf("at %.4g: mean luminance %.3f, deviation %.3f, near white %.2f %%\n", t, f.meanLuminance,
                     f.luminanceDeviation, f.nearWhiteShare * 100.0);
         EXPECT_GE(f.meanLuminance, look::kMinMeanLuminance) << "t = " << t;

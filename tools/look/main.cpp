@@ -4,8 +4,9 @@
 // floors, then the brightness pops of the stretch inside the opening's puff cloud.
 // Usage: ostravel-look [--size WxH] [--from A] [--to B] [--step S] [--fps F] [--samples]
 // With --fps the frames between the samples are drawn too, F a second of music, as a screen shows
-// them: the planet's trail keeps 97.5 % of the frame before, so how long it lasts in patterns
-// depends on how many frames are drawn.
+// them. Without it they are drawn only where the planet's trail carries frames forward, at 60 a
+// second: the trail keeps 97.5 % of the frame before, so how long it lasts depends on how many
+// frames are drawn.
 // Run it in the folder that holds datafile.dat.
 #include <cmath>
 #include <cstdio>
@@ -69,8 +70,12 @@ int main(int argc, char** argv) {
     if (samples) std::printf("time      mean   stdev  white  notes\n");
     for (int n = 0; n < count; ++n) {
         const double t = from + n * step;
-        if (fps > 0.0 && n > 0) {
-            const double frameStep = 142.0 / (60.0 * 16.0) / fps; // patterns a frame
+        // Where the trail carries frames forward, the frames between the samples are always drawn,
+        // at the screen's rate unless --fps names another.
+        const bool inTrail = t - step < look::kTrailSpan.to && t > look::kTrailSpan.from;
+        const double betweenFps = fps > 0.0 ? fps : inTrail ? look::kShowFramesASecond : 0.0;
+        if (betweenFps > 0.0 && n > 0) {
+            const double frameStep = look::patternsAFrame(betweenFps);
             for (double between = t - step + frameStep; between < t - frameStep * 0.5; between += frameStep)
                 renderShowFrame(float(between), pixels.data());
         }
@@ -107,7 +112,12 @@ int main(int argc, char** argv) {
                         f.nearWhiteShare * 100.0, notes.c_str());
     }
 
-    if (fps > 0.0) std::printf("\nframes drawn at %.4g a second between the samples", fps);
+    if (fps > 0.0)
+        std::printf("\nframes drawn at %.4g a second between the samples", fps);
+    else
+        std::printf("\nframes drawn at %.4g a second between the samples from %.4g to %.4g, where the trail "
+                    "carries them forward",
+                    look::kShowFramesASecond, look::kTrailSpan.from, look::kTrailSpan.to);
     std::printf(
         "\nwhole show %.4g to %.4g every %.4g pattern at %dx%d; floors: mean >= %.2f, deviation >= %.2f "
         "(>= %.2f in the watched stretches), near white <= %.0f %%\n",
@@ -117,11 +127,14 @@ int main(int argc, char** argv) {
         auto it = scenes.find(name);
         if (it == scenes.end()) continue;
         const SceneSummary& s = it->second;
-        std::printf(
-            "%-13s %3d samples, %3d judged, %3d short of a floor (%d in watched stretches); worst mean %.3f "
-            "at %.4g, worst deviation %.3f at %.4g",
-            name, s.samples, s.judged, s.shortOfFloor, s.shortInStretch, s.worstMean, s.worstMeanAt,
-            s.worstDeviation, s.worstDeviationAt);
+        std::printf("%-13s %3d samples, %3d judged, %3d short of a floor (%d in watched stretches)", name,
+                    s.samples, s.judged, s.shortOfFloor, s.shortInStretch);
+        if (s.judged == 0) {
+            std::printf("\n");
+            continue;
+        }
+        std::printf("; worst mean %.3f at %.4g, worst deviation %.3f at %.4g", s.worstMean, s.worstMeanAt,
+                    s.worstDeviation, s.worstDeviationAt);
         if (s.worstStretchDeviation < 1e9)
             std::printf(", in stretches %.3f at %.4g", s.worstStretchDeviation, s.worstStretchDeviationAt);
         std::printf(", most near white %.2f %% at %.4g\n", s.worstWhite * 100.0, s.worstWhiteAt);
