@@ -10,6 +10,10 @@
 
 #include "frame_renderer.h"
 #include "look_figures.h"
+#include "render/render_flags.h"
+#include "render/render_state.h"
+#include "render/render_targets.h"
+#include "render/texture_binding.h"
 
 namespace {
 
@@ -157,16 +161,15 @@ TEST_F(ShowFigures, TrailPassageStaysBrightAndVariedAsItBuilds) {
         13.5,  // under the south pole, rolling
         13.75,
     };
-    const double frameStep = look::patternsAFrame(look::kShowFramesASecond);
     std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
+    renderShowFrame(float(kRunUpFrom), pixels.data());
     double drawn = kRunUpFrom;
     for (const double t : moments) {
         ASSERT_NE(look::watchedStretchAt(t), nullptr) << t;
         ASSERT_FALSE(look::isPurposeful(t)) << t;
-        for (; drawn < t - frameStep * 0.5; drawn += frameStep)
-            renderShowFrame(float(drawn), pixels.data());
+        drawFramesCarriedInto(drawn, t);
         renderShowFrame(float(t), pixels.data());
-        drawn = t + frameStep;
+        drawn = t;
         const look::FrameFigures f = look::measureFrame(pixels.data(), kWidth, kHeight);
         std::printf("at %.4g: mean luminance %.3f, deviation %.3f, near white %.2f %%\n", t, f.meanLuminance,
                     f.luminanceDeviation, f.nearWhiteShare * 100.0);
@@ -174,6 +177,38 @@ TEST_F(ShowFigures, TrailPassageStaysBrightAndVariedAsItBuilds) {
         EXPECT_GE(f.luminanceDeviation, kTrailDeviationFloor) << "t = " << t;
         EXPECT_LE(f.nearWhiteShare, look::kMaxNearWhiteShare) << "t = " << t;
     }
+}
+
+// A sheet's tiles and the figures' samples lie a quarter or a sixteenth of a pattern apart; between
+// them the renderer draws the frames a screen shows where the trail carries frames forward, so a
+// tile in the trail is the frame a 60 fps run shows, not a stack of the tiles before it.
+TEST_F(ShowFigures, FramesCarriedIntoATileAreTheScreensFrames) {
+    constexpr double kFrom = 13.0, kTo = 13.25;
+    // Each run starts from the same trail: a black one.
+    const auto blackTrail = [] {
+        beginScene(blackColour);
+        currentRenderTarget = screenCopyC;
+        fillScreen(0.0f, 0.0f, 0.0f, 1.0f, RF_NO_DEPTH_TEST);
+        copyScreenToTexture(screenCopyC);
+        currentRenderTarget = nullptr;
+    };
+    std::vector<uint8_t> screen(size_t(kWidth) * kHeight * 4), tile(screen.size()), bare(screen.size());
+    const double step = patternsAFrame(kScreenFramesASecond);
+    blackTrail();
+    for (double t = kFrom; t < kTo - step * 0.5; t += step)
+        renderShowFrame(float(t), screen.data());
+    renderShowFrame(float(kTo), screen.data());
+
+    blackTrail();
+    renderShowFrame(float(kFrom), tile.data());
+    drawFramesCarriedInto(kFrom, kTo);
+    renderShowFrame(float(kTo), tile.data());
+    EXPECT_TRUE(tile == screen) << "the tile is not the frame a 60 fps run shows";
+
+    blackTrail();
+    renderShowFrame(float(kFrom), bare.data());
+    renderShowFrame(float(kTo), bare.data());
+    EXPECT_FALSE(bare == screen) << "the trail carried nothing, so the test shows nothing";
 }
 
 // Inside the puff cloud the camera flies through the puffs: one rushing past fills the view for a

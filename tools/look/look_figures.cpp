@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sound/music.h"
-
 namespace look {
 
 FrameFigures measureFrame(const uint8_t* rgba, int width, int height) {
@@ -68,10 +66,6 @@ const Span* watchedStretchAt(double time) {
     for (const Span& span : watchedStretches())
         if (time >= span.from && time < span.to) return &span;
     return nullptr;
-}
-
-double patternsAFrame(double framesASecond) {
-    return double(kSoundtrackBpm) / (60.0 * 16.0) / framesASecond;
 }
 
 const char* sceneAt(double time) {

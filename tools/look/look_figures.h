@@ -41,15 +41,6 @@ const std::vector<Span>& watchedStretches();
 // The stretch holding `time`, or null.
 const Span* watchedStretchAt(double time);
 
-// The show draws a frame each time the screen refreshes, 60 a second on most screens. From 12 to 14
-// the planet keeps 97.5 % of the frame before, so how long its trail lasts in time depends on how
-// many frames are drawn: drawn only every 1/16 pattern (2.4 a second) it would last 25 times longer
-// than a viewer sees it, a stack of sharp ghosts instead of a motion trail.
-inline constexpr double kShowFramesASecond = 60.0;
-inline constexpr Span kTrailSpan = {12.0, 14.0, "planet: the trail"};
-// Demo time in patterns between two frames at `framesASecond` frames a second of music.
-double patternsAFrame(double framesASecond);
-
 // The scene a whole-show sample counts under.
 const char* sceneAt(double time);
 

@@ -70,14 +70,12 @@ int main(int argc, char** argv) {
     if (samples) std::printf("time      mean   stdev  white  notes\n");
     for (int n = 0; n < count; ++n) {
         const double t = from + n * step;
-        // Where the trail carries frames forward, the frames between the samples are always drawn,
-        // at the screen's rate unless --fps names another.
-        const bool inTrail = t - step < look::kTrailSpan.to && t > look::kTrailSpan.from;
-        const double betweenFps = fps > 0.0 ? fps : inTrail ? look::kShowFramesASecond : 0.0;
-        if (betweenFps > 0.0 && n > 0) {
-            const double frameStep = look::patternsAFrame(betweenFps);
+        if (fps > 0.0 && n > 0) {
+            const double frameStep = patternsAFrame(fps);
             for (double between = t - step + frameStep; between < t - frameStep * 0.5; between += frameStep)
                 renderShowFrame(float(between), pixels.data());
+        } else if (n > 0) {
+            drawFramesCarriedInto(t - step, t);
         }
         renderShowFrame(float(t), pixels.data());
         const look::FrameFigures f = look::measureFrame(pixels.data(), width, height);
@@ -117,7 +115,7 @@ int main(int argc, char** argv) {
     else
         std::printf("\nframes drawn at %.4g a second between the samples from %.4g to %.4g, where the trail "
                     "carries them forward",
-                    look::kShowFramesASecond, look::kTrailSpan.from, look::kTrailSpan.to);
+                    kScreenFramesASecond, kTrailFrom, kTrailTo);
     std::printf(
         "\nwhole show %.4g to %.4g every %.4g pattern at %dx%d; floors: mean >= %.2f, deviation >= %.2f "
         "(>= %.2f in the watched stretches), near white <= %.0f %%\n",

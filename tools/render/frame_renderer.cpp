@@ -32,3 +32,17 @@ void renderShowFrame(float time, uint8_t* pixels) {
     finishDrawing();
     readScreenPixels(frameWidth, frameHeight, pixels);
 }
+
+double patternsAFrame(double framesASecond) {
+    return double(kSoundtrackBpm) / (60.0 * 16.0) / framesASecond;
+}
+
+void drawFramesCarriedInto(double after, double before) {
+    if (before <= kTrailFrom || after >= kTrailTo) return;
+    const double step = patternsAFrame(kScreenFramesASecond);
+    for (double time = after + step; time < before - step * 0.5; time += step) {
+        seekDemo(float(time));
+        timelineFrame();
+        finishDrawing();
+    }
+}

@@ -133,13 +133,15 @@ int renderSheet(const RenderOptions& options, std::vector<uint8_t>& pixels) {
     }
     Progress progress;
     startProgress(&progress, total, options.quiet);
-    // Tiles in order, as a range's frames, so that what the scenes carry over is what a viewer sees.
+    // Tiles in order, as a range's frames, with the frames a screen shows between them where the
+    // trail carries frames forward, so that what the scenes carry over is what a viewer sees.
     for (int64_t tile = 0; tile < total; tile++) {
         if (platformStopSignal()) {
             closeSheet(&sheet);
             return stoppedStatus();
         }
         const double time = tileTime(options, tile);
+        if (tile > 0) drawFramesCarriedInto(tileTime(options, tile - 1), time);
         renderShowFrame(static_cast<float>(time), pixels.data());
         placeSheetTile(&sheet, static_cast<int>(tile), pixels.data(), sheetTimeLabel(time).c_str());
         reportProgress(&progress, tile + 1);
