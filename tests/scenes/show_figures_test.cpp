@@ -195,8 +195,8 @@ TEST_F(ShowFigures, FramesCarriedIntoATileAreTheScreensFrames) {
     std::vector<uint8_t> screen(size_t(kWidth) * kHeight * 4), tile(screen.size()), bare(screen.size());
     const double step = patternsAFrame(kScreenFramesASecond);
     blackTrail();
-    for (double t = kFrom; t < kTo - step * 0.5; t += step)
-        renderShowFrame(float(t), screen.data());
+    for (int frame = 0; kFrom + frame * step < kTo - step * 0.5; ++frame)
+        renderShowFrame(float(kFrom + frame * step), screen.data());
     renderShowFrame(float(kTo), screen.data());
 
     blackTrail();

@@ -37,12 +37,15 @@ double patternsAFrame(double framesASecond) {
     return double(kSoundtrackBpm) / (60.0 * 16.0) / framesASecond;
 }
 
-void drawFramesCarriedInto(double after, double before) {
-    if (before <= kTrailFrom || after >= kTrailTo) return;
-    const double step = patternsAFrame(kScreenFramesASecond);
-    for (double time = after + step; time < before - step * 0.5; time += step) {
-        seekDemo(float(time));
+void drawFramesBetween(double after, double before, double framesASecond) {
+    const double step = patternsAFrame(framesASecond);
+    for (int frame = 1; after + frame * step < before - step * 0.5; ++frame) {
+        seekDemo(float(after + frame * step));
         timelineFrame();
         finishDrawing();
     }
+}
+
+void drawFramesCarriedInto(double after, double before) {
+    if (before > kTrailFrom && after < kTrailTo) drawFramesBetween(after, before, kScreenFramesASecond);
 }

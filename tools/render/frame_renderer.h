@@ -26,6 +26,10 @@ inline constexpr double kTrailFrom = 12.0, kTrailTo = 14.0;
 // Demo time in patterns between two frames at `framesASecond` frames a second of music.
 double patternsAFrame(double framesASecond);
 
+// Draws, without reading them back, the frames at `framesASecond` a second of music after demo time
+// `after` and before `before`, so that what the scenes carry over is what a screen at that rate shows.
+void drawFramesBetween(double after, double before, double framesASecond);
+
 // Draws, without reading them back, the frames a screen shows after demo time `after` and before
 // `before` wherever the trail carries frames forward, so that the frame drawn next at `before` is
 // the one a viewer sees. Elsewhere it draws nothing.
