@@ -111,12 +111,14 @@ struct Moment {
     double runUpFrom; // frames are drawn in order from here; equal to time for a single frame
 };
 
-// Frames that were too dark or too flat for the eye: the dark start, the magnified sky.
+// Frames that were too dark or too flat for the eye: the dark start, the magnified sky, a hillside
+// of one green.
 TEST_F(ShowFigures, EveryFrameIsBrightAndVariedEnough) {
     const Moment moments[] = {
         {0.5625, 0.5625}, // the opening just after its fade-in
         {1.375, 1.375},   // the object gone by, the sky alone
         {1.5625, 1.5625}, // the sky magnified as the view narrows
+        {6.25, 6.25},     // the camera at its lowest over the forest
     };
     for (const Moment& m : moments) {
         const look::FrameFigures f = figuresAt(m.time, m.runUpFrom);

@@ -27,7 +27,9 @@ Image rampFromStops(const RampStop* stops, int count) {
 // The planet reads v = 1 - height: the seabed lies at the bottom of the picture, the peaks at the
 // top. Heights from 0.475 to 0.525 are the shoreline step, which no cell takes. Above the beach the
 // land climbs through meadow, forest and scrub into warm ochre, rust and umber rock, and the peaks
-// carry snow that is never paper white, so that a lit peak still shows its faces.
+// carry snow that is never paper white, so that a lit peak still shows its faces. The forest lies
+// deep beneath the pale meadow: a low pass fills the picture with green, and only the two greens'
+// difference in brightness keeps that picture from reading as one tone.
 constexpr RampStop kPlanetStops[] = {
     {0.00f, {0.92f, 0.93f, 0.96f}},  {0.07f, {0.78f, 0.83f, 0.92f}},  // snow, cooler as it thins
     {0.11f, {0.60f, 0.62f, 0.70f}},  {0.14f, {0.66f, 0.56f, 0.46f}},  // scree
@@ -35,7 +37,7 @@ constexpr RampStop kPlanetStops[] = {
     {0.245f, {0.50f, 0.42f, 0.34f}}, {0.27f, {0.70f, 0.50f, 0.30f}},  // grey-brown, ochre
     {0.30f, {0.42f, 0.30f, 0.20f}},                                   // umber
     {0.33f, {0.30f, 0.36f, 0.14f}},                                   // scrub
-    {0.36f, {0.16f, 0.40f, 0.12f}},                                   // forest
+    {0.36f, {0.08f, 0.25f, 0.07f}},                                   // forest
     {0.44f, {0.36f, 0.64f, 0.20f}},                                   // meadow
     {0.468f, {0.86f, 0.80f, 0.54f}},                                  // beach
     {0.50f, {0.30f, 0.72f, 0.78f}},                                   // shallows
@@ -46,8 +48,9 @@ constexpr RampStop kPlanetStops[] = {
 // Each of the planet's columns takes one colour for its top and its sides alike, and neighbouring
 // columns differ little in height: without help a hillside is one smooth slab. Uneven strata over
 // the land, two waves out of step, give neighbouring heights different shades, and the low
-// grass runs between lush and dry in finer bands, where the land rises slowest; all of it stops
-// short of the beach, so that the coast and the sea keep their clean colours.
+// grass runs between lush and dry in finer, deeper bands, where the land rises slowest and the
+// dark forest would otherwise swallow them; all of it stops short of the beach, so that the coast
+// and the sea keep their clean colours.
 Image planetRamp() {
     Image image = rampFromStops(kPlanetStops, int(std::size(kPlanetStops)));
     const Rgb dryGrass = {0.66f, 0.64f, 0.32f};
@@ -55,7 +58,7 @@ Image planetRamp() {
         double v = (double(y) + 0.5) / double(kRampHeight);
         // The highest summits stay clear snow; the bands begin just below them.
         double land = smoothstep(0.025, 0.05, v) * (1.0 - smoothstep(0.446, 0.458, v));
-        double depth = (0.16 + 0.10 * smoothstep(0.10, 0.16, v) - 0.12 * smoothstep(0.34, 0.42, v)) * land;
+        double depth = (0.16 + 0.10 * smoothstep(0.10, 0.16, v) + 0.06 * smoothstep(0.34, 0.42, v)) * land;
         double wave = 0.6 * detCos(kTwoPi * v / 0.025) + 0.4 * detCos(kTwoPi * v / 0.0385 + 1.0);
         double crest = 0.5 + 0.5 * wave;
         double dry = smoothstep(0.38, 0.42, v) * land * (0.5 + 0.5 * detCos(kTwoPi * v / 0.017));
