@@ -110,9 +110,11 @@ Image insideRamp() {
 
 // Sphere ramps are read diagonally, v = (x + y + 2) / 4: v = 1 is the lit upper-right side.
 // A soft terminator across the middle shades each ball like a lit body rather than a flat disc.
+// The planet's cloud balls are white where the sun catches them and blue in their shade, as
+// clouds are: a violet ball as big as half the picture reads as a balloon.
 constexpr RampStop kCloudStops[] = {
-    {0.00f, {0.12f, 0.08f, 0.32f}}, {0.38f, {0.32f, 0.32f, 0.72f}}, {0.50f, {0.66f, 0.66f, 0.96f}},
-    {0.76f, {0.92f, 0.90f, 1.00f}}, {1.00f, {1.00f, 0.98f, 0.90f}},
+    {0.00f, {0.16f, 0.18f, 0.48f}}, {0.38f, {0.38f, 0.44f, 0.82f}}, {0.50f, {0.76f, 0.80f, 0.98f}},
+    {0.76f, {0.97f, 0.96f, 0.98f}}, {1.00f, {1.00f, 0.97f, 0.88f}},
 };
 
 constexpr RampStop kAtomStops[] = {
