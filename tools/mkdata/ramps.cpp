@@ -117,10 +117,12 @@ constexpr RampStop kCloudStops[] = {
     {0.76f, {0.97f, 0.96f, 0.98f}}, {1.00f, {1.00f, 0.97f, 0.88f}},
 };
 
+// The finale's atoms fill half the picture as the camera passes them: a ball that stays one
+// orange across its face reads as a flat disc, so the ramp runs from a warm red shade through
+// orange to a pale highlight, most of its steps where the faces the camera sees fall.
 constexpr RampStop kAtomStops[] = {
-    {0.00f, {0.25f, 0.02f, 0.10f}},
-    {0.45f, {0.95f, 0.30f, 0.10f}},
-    {0.80f, {1.00f, 0.82f, 0.35f}},
+    {0.00f, {0.24f, 0.03f, 0.04f}}, {0.30f, {0.60f, 0.11f, 0.04f}}, {0.45f, {0.90f, 0.26f, 0.05f}},
+    {0.58f, {1.00f, 0.46f, 0.08f}}, {0.72f, {1.00f, 0.66f, 0.20f}}, {0.86f, {1.00f, 0.86f, 0.52f}},
     {1.00f, {1.00f, 1.00f, 0.92f}},
 };
 
