@@ -70,10 +70,12 @@ int main(int argc, char** argv) {
     if (samples) std::printf("time      mean   stdev  white  notes\n");
     for (int n = 0; n < count; ++n) {
         const double t = from + n * step;
-        if (fps > 0.0 && n > 0)
-            drawFramesBetween(t - step, t, fps);
-        else if (n > 0)
-            drawFramesCarriedInto(t - step, t);
+        if (n > 0) {
+            if (fps > 0.0)
+                drawFramesBetween(t - step, t, fps);
+            else
+                drawFramesCarriedInto(t - step, t);
+        }
         renderShowFrame(float(t), pixels.data());
         const look::FrameFigures f = look::measureFrame(pixels.data(), width, height);
         SceneSummary& s = scenes[look::sceneAt(t)];
